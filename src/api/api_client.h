@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/http.h"
+
+namespace plx::api {
+
+// The API base URL (the service URL followed by "/api/v1") together with one
+// configured HTTP client. Every operation path is appended to `base_url`.
+// The transport carries the client's default headers, limits and user agent.
+struct ApiClient {
+  std::string base_url;
+  std::shared_ptr<platform::HttpTransport> http;
+};
+
+}  // namespace plx::api
