@@ -1,0 +1,149 @@
+#include "service/attachments.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/env.h"
+
+namespace plx::service {
+
+namespace {
+
+Failure system_error(int err) { return Failure(std::strerror(err)); }
+
+// Closes the descriptor when the read is over, whatever the outcome.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+bool starts_with(std::string_view content, std::string_view prefix) {
+  return content.substr(0, prefix.size()) == prefix;
+}
+
+// Length of the valid UTF-8 sequence at the start of `s` (positive), or, when
+// it is not valid, minus the length of its maximal invalid prefix (at least 1),
+// which a lossy conversion replaces by one U+FFFD.
+long sequence_length(std::string_view s) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t len = 0;
+  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    len = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    len = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    len = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return -1;
+  }
+  std::size_t i = 1;
+  for (; i < len && i < s.size(); ++i) {
+    const unsigned char c = byte(i);
+    const bool ok = i == 1 ? (c >= low && c <= high) : (c >= 0x80 && c <= 0xBF);
+    if (!ok) break;
+  }
+  return i == len ? static_cast<long>(len) : -static_cast<long>(i);
+}
+
+}  // namespace
+
+bool has_image_signature(std::string_view content) {
+  static constexpr char kPng[] = "\x89PNG\r\n\x1a\n";
+  static constexpr char kJpeg[] = "\xff\xd8\xff";
+  if (starts_with(content, std::string_view(kPng, 8))) return true;
+  if (starts_with(content, std::string_view(kJpeg, 3))) return true;
+  if (starts_with(content, "GIF87a") || starts_with(content, "GIF89a")) return true;
+  return content.size() >= 12 && starts_with(content, "RIFF") && content.substr(8, 4) == "WEBP";
+}
+
+std::string path_filename(std::string_view path) {
+  std::string_view last;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    last = part;
+  }
+  if (last == "..") return {};
+  return std::string(last);
+}
+
+std::string display_path(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  while (!path.empty()) {
+    const long len = sequence_length(path);
+    if (len > 0) {
+      out += path.substr(0, static_cast<std::size_t>(len));
+    } else {
+      out += "\xEF\xBF\xBD";  // U+FFFD
+    }
+    path.remove_prefix(static_cast<std::size_t>(len > 0 ? len : -len));
+  }
+  return out;
+}
+
+Result<ImageAttachment> read_image_attachment(const std::string& path) {
+  const std::string shown = display_path(path);
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) {
+    return Failure({"could not open " + shown, std::strerror(errno)}, nullptr);
+  }
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) return system_error(errno);
+  if (S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode)) {
+    return Failure(shown + " is not a regular file");
+  }
+
+  // Read one byte past the limit so that a larger file is told apart, never more.
+  constexpr std::size_t kReadLimit = kMaxImageBytes + 1;
+  std::string content;
+  content.resize(S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) < kReadLimit
+                     ? static_cast<std::size_t>(info.st_size) + 1
+                     : std::size_t{64 * 1024});
+  std::size_t filled = 0;
+  while (filled < kReadLimit) {
+    if (filled == content.size()) content.resize(std::min(kReadLimit, content.size() * 2));
+    const ssize_t n = ::read(file.get(), content.data() + filled, content.size() - filled);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return system_error(errno);
+    }
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
+  }
+  content.resize(filled);
+  if (filled > kMaxImageBytes) return Failure(shown + " exceeds 10 MiB");
+  if (!has_image_signature(content)) {
+    return Failure(shown + ": use a PNG, JPEG, GIF, or WebP image");
+  }
+
+  std::string filename = path_filename(path);
+  if (filename.empty()) return Failure("image path has no filename");
+  if (!platform::is_valid_utf8(filename)) return Failure("image filename must be UTF-8");
+  if (filename.size() > 255) return Failure("image filename exceeds 255 bytes");
+  return ImageAttachment{std::move(filename), std::move(content)};
+}
+
+}  // namespace plx::service
