@@ -1,0 +1,250 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+extern char** environ;
+
+namespace plx::platform {
+
+namespace {
+
+std::string system_reason(int error) { return std::strerror(error); }
+
+void close_fd(int& fd) {
+  if (fd >= 0) {
+    ::close(fd);
+    fd = -1;
+  }
+}
+
+// Moves `fd` above the three standard descriptors, so that wiring the child's
+// standard streams can never land a pipe end on itself.
+bool lift_above_std(int& fd) {
+  if (fd > 2) return true;
+  const int lifted = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  ::close(fd);
+  fd = lifted;
+  return lifted >= 0;
+}
+
+// A pipe whose two ends are closed on exec and lie above the standard descriptors.
+bool make_pipe(int ends[2]) {
+  if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+  if (lift_above_std(ends[0]) && lift_above_std(ends[1])) return true;
+  const int saved = errno;
+  close_fd(ends[0]);
+  close_fd(ends[1]);
+  errno = saved;
+  return false;
+}
+
+// A descriptor that becomes readable when `pid` ends, or -1 when the kernel
+// offers none.
+int open_exit_fd(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+  (void)pid;
+  return -1;
+#endif
+}
+
+// Blocks until `pid` has been reaped; its outcome is of no interest.
+void reap(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+Result<ChildProcess> ChildProcess::spawn(const std::string& program, const std::vector<std::string>& args) {
+  int out[2] = {-1, -1};
+  int err[2] = {-1, -1};
+  if (!make_pipe(out)) return Failure(system_reason(errno));
+  if (!make_pipe(err)) {
+    const int saved = errno;
+    close_fd(out[0]);
+    close_fd(out[1]);
+    return Failure(system_reason(saved));
+  }
+
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 2);
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attr);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  // The child starts with no blocked signals and with SIGPIPE at its default,
+  // whatever this process did with them.
+  sigset_t no_signals;
+  sigemptyset(&no_signals);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigmask(&attr, &no_signals);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  ChildProcess child;
+  child.started_ = std::chrono::steady_clock::now();
+  pid_t pid = -1;
+  const int rc = ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  close_fd(out[1]);
+  close_fd(err[1]);
+  if (rc != 0) {
+    close_fd(out[0]);
+    close_fd(err[0]);
+    return Failure(rc == ENOENT ? std::string("program not found") : system_reason(rc));
+  }
+
+  child.pid_ = pid;
+  child.reaped_ = false;
+  child.out_fd_ = out[0];
+  child.err_fd_ = err[0];
+  for (int fd : {child.out_fd_, child.err_fd_}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  return child;
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)),
+      out_fd_(std::exchange(other.out_fd_, -1)),
+      err_fd_(std::exchange(other.err_fd_, -1)),
+      reaped_(std::exchange(other.reaped_, true)),
+      started_(other.started_) {}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+  if (this != &other) {
+    release();
+    pid_ = std::exchange(other.pid_, -1);
+    out_fd_ = std::exchange(other.out_fd_, -1);
+    err_fd_ = std::exchange(other.err_fd_, -1);
+    reaped_ = std::exchange(other.reaped_, true);
+    started_ = other.started_;
+  }
+  return *this;
+}
+
+ChildProcess::~ChildProcess() { release(); }
+
+void ChildProcess::release() {
+  close_fd(out_fd_);
+  close_fd(err_fd_);
+  if (!reaped_ && pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    reap(pid_);
+    reaped_ = true;
+  }
+}
+
+Result<ChildOutput, CollectFailure> ChildProcess::collect(size_t cap, std::chrono::milliseconds limit) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = started_ + limit;
+  ChildOutput output;
+
+  // A descriptor that becomes readable when the child ends; without one
+  // (an old kernel) the exit is checked on a short tick instead.
+  int exit_fd = reaped_ ? -1 : open_exit_fd(pid_);
+  struct ExitFdGuard {
+    int& fd;
+    ~ExitFdGuard() { close_fd(fd); }
+  } exit_fd_guard{exit_fd};
+  constexpr auto kTick = std::chrono::milliseconds(20);
+
+  auto fail = [](CollectFailure::Kind kind, std::string reason = {}) {
+    return CollectFailure{kind, std::move(reason)};
+  };
+
+  // Reads what `fd` has now into `into`; closes it at its end.
+  auto drain = [&](int& fd, std::string& into) -> std::optional<CollectFailure> {
+    char chunk[16384];
+    for (;;) {
+      const size_t window = std::min(sizeof chunk, cap + 1 - into.size());
+      const ssize_t n = ::read(fd, chunk, window);
+      if (n > 0) {
+        into.append(chunk, static_cast<size_t>(n));
+        if (into.size() > cap) return fail(CollectFailure::Kind::output_limit);
+        continue;
+      }
+      if (n == 0) {
+        close_fd(fd);
+        return std::nullopt;
+      }
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return std::nullopt;
+      return fail(CollectFailure::Kind::io_error, system_reason(errno));
+    }
+  };
+
+  while (out_fd_ >= 0 || err_fd_ >= 0 || !reaped_) {
+    const auto now = Clock::now();
+    if (now >= deadline) {
+      if (!reaped_) {
+        ::kill(pid_, SIGKILL);
+        reap(pid_);
+        reaped_ = true;
+      }
+      close_fd(out_fd_);
+      close_fd(err_fd_);
+      return fail(CollectFailure::Kind::timed_out);
+    }
+
+    pollfd fds[3];
+    nfds_t count = 0;
+    if (out_fd_ >= 0) fds[count++] = {out_fd_, POLLIN, 0};
+    if (err_fd_ >= 0) fds[count++] = {err_fd_, POLLIN, 0};
+    if (!reaped_ && exit_fd >= 0) fds[count++] = {exit_fd, POLLIN, 0};
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+    if (!reaped_ && exit_fd < 0) wait = std::min<std::chrono::milliseconds>(wait, kTick);
+
+    const int ready = ::poll(fds, count, static_cast<int>(wait.count()));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return fail(CollectFailure::Kind::io_error, system_reason(errno));
+    }
+
+    for (nfds_t i = 0; i < count; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == out_fd_) {
+        if (auto failure = drain(out_fd_, output.out)) return std::move(*failure);
+      } else if (fds[i].fd == err_fd_) {
+        if (auto failure = drain(err_fd_, output.err)) return std::move(*failure);
+      }
+    }
+
+    if (!reaped_) {
+      int status = 0;
+      const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        reaped_ = true;
+        if (WIFEXITED(status)) output.exit_code = WEXITSTATUS(status);
+      } else if (done < 0 && errno != EINTR) {
+        return fail(CollectFailure::Kind::io_error, system_reason(errno));
+      }
+    }
+  }
+  return output;
+}
+
+}  // namespace plx::platform

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/failure.h"
+
+namespace plx::platform {
+
+// What a finished child left behind.
+struct ChildOutput {
+  std::string out;                // everything read from its standard output
+  std::string err;                // everything read from its standard error
+  std::optional<int> exit_code;   // absent when a signal ended it
+};
+
+// Why collecting a child's output did not complete.
+struct CollectFailure {
+  enum class Kind {
+    timed_out,     // the time limit passed first; the child has been killed and reaped
+    output_limit,  // one of the pipes delivered more than the byte cap
+    io_error,      // reading a pipe or waiting for the child failed
+  };
+  Kind kind;
+  std::string reason;  // the system's description, for io_error
+};
+
+// One child process started from an argument list (no shell), with standard
+// input from the null device and both output streams piped to us. The
+// environment and working directory are inherited.
+//
+// A child that is still running when its ChildProcess goes away is killed and
+// reaped, so no child outlives the owner's interest in it and none is left as
+// a zombie.
+class ChildProcess {
+ public:
+  // Starts `program` with `args` (the arguments after the program name). A bare
+  // `program` is looked up on the search path. On failure the error carries the
+  // system's reason, "program not found" when no such program exists.
+  static Result<ChildProcess> spawn(const std::string& program, const std::vector<std::string>& args);
+
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&& other) noexcept;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess();
+
+  // Reads both pipes to their end, side by side, and waits for the child to
+  // exit, all within `limit` counted from the start of the child. Each pipe
+  // may deliver at most `cap` bytes. Once a failure is returned the child is
+  // of no further use; on time-out it has already been killed and reaped.
+  Result<ChildOutput, CollectFailure> collect(size_t cap, std::chrono::milliseconds limit);
+
+  // The system's identifier of the child.
+  long id() const { return static_cast<long>(pid_); }
+
+ private:
+  ChildProcess() = default;
+  void release();
+
+  int pid_ = -1;
+  int out_fd_ = -1;
+  int err_fd_ = -1;
+  bool reaped_ = true;
+  std::chrono::steady_clock::time_point started_;
+};
+
+}  // namespace plx::platform
