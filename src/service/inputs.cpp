@@ -1,0 +1,177 @@
+#include "service/inputs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <type_traits>
+#include <variant>
+
+namespace plx::service {
+
+namespace {
+
+constexpr std::string_view kBodyFileUnsupported =
+    "--body-file is supported for creating issues/PRs, comments, replies, and PR descriptions";
+
+std::string system_reason(int error) { return std::strerror(error); }
+
+// Reads `fd` to its end, but never more than one byte beyond the input limit.
+Result<std::string> read_limited(int fd) {
+  std::string bytes;
+  char chunk[65536];
+  while (bytes.size() <= kInputLimit) {
+    const size_t window = std::min(sizeof chunk, kInputLimit + 1 - bytes.size());
+    const ssize_t n = ::read(fd, chunk, window);
+    if (n > 0) {
+      bytes.append(chunk, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      return Failure(system_reason(errno));
+    }
+  }
+  if (bytes.size() > kInputLimit) return Failure("JSON input exceeds 1 MiB");
+  return bytes;
+}
+
+// An open file descriptor, closed when it goes away.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  OpenFile& operator=(OpenFile&&) = delete;
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Opens `path` for reading. A directory cannot be read as an input, so it is
+// refused here, where the failure is reported with its path.
+Result<OpenFile> open_for_reading(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return Failure(system_reason(errno));
+  OpenFile file(fd);
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) return Failure(system_reason(EISDIR));
+  return file;
+}
+
+}  // namespace
+
+std::optional<std::string> utf8_error(std::string_view bytes) {
+  const size_t n = bytes.size();
+  const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const auto continuation = [](unsigned char c) { return c >= 0x80 && c <= 0xBF; };
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char lead = at(i);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    // Length of the sequence a lead byte announces; 0 for a byte that cannot lead.
+    size_t width = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      width = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      width = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      width = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    }
+    const std::string index = std::to_string(i);
+    if (width == 0) return "invalid utf-8 sequence of 1 bytes from index " + index;
+    for (size_t k = 1; k < width; ++k) {
+      if (i + k >= n) return "incomplete utf-8 byte sequence from index " + index;
+      const unsigned char c = at(i + k);
+      const bool fits = k == 1 ? (c >= low && c <= high) : continuation(c);
+      if (!fits) return "invalid utf-8 sequence of " + std::to_string(k) + " bytes from index " + index;
+    }
+    i += width;
+  }
+  return std::nullopt;
+}
+
+Result<std::string> read_input(const std::string& path) {
+  if (path == "-") return read_limited(STDIN_FILENO);
+  auto opened = read_context(open_for_reading(path), path);
+  if (!opened) return std::move(opened.error());
+  return read_limited(opened->fd());
+}
+
+Result<std::optional<std::string>> resolve_body(std::string_view body, const std::optional<std::string>& body_file) {
+  Result<std::string> read = Failure("");
+  if (!body_file) {
+    if (body != "-") return std::optional<std::string>();
+    read = read_input("-");
+  } else {
+    if (!body.empty()) return Failure("use either --body or --body-file, not both");
+    read = read_input(*body_file);
+  }
+  if (!read) return std::move(read.error());
+  if (auto reason = utf8_error(*read)) {
+    return Failure({"body must be UTF-8", std::move(*reason)}, nullptr);
+  }
+  return std::optional<std::string>(std::move(read).value());
+}
+
+Status<> apply_body_file(cli::Commands& command, const std::optional<std::string>& body_file) {
+  // The body of the five commands that take one; nullptr for every other command.
+  std::string* text_body = nullptr;
+  std::optional<std::string>* optional_body = nullptr;
+  auto find_body = [&](auto& sub) {
+    using T = std::decay_t<decltype(sub)>;
+    if constexpr (std::is_same_v<T, cli::IssueCreate> || std::is_same_v<T, cli::PullCreate>) {
+      text_body = &sub.body;
+    } else if constexpr (std::is_same_v<T, cli::IssueComment> || std::is_same_v<T, cli::PullEdit> ||
+                         std::is_same_v<T, cli::PullReply>) {
+      optional_body = &sub.body;
+    }
+  };
+  if (auto* issue = std::get_if<cli::IssueArgs>(&command)) std::visit(find_body, issue->command);
+  if (auto* pull = std::get_if<cli::PullArgs>(&command)) std::visit(find_body, pull->command);
+
+  if (text_body == nullptr && optional_body == nullptr) {
+    if (body_file) return Failure(std::string(kBodyFileUnsupported));
+    return Ok{};
+  }
+
+  const std::string_view parsed =
+      text_body != nullptr ? std::string_view(*text_body)
+                           : (optional_body->has_value() ? std::string_view(**optional_body) : std::string_view());
+  auto resolved = resolve_body(parsed, body_file);
+  if (!resolved) return std::move(resolved.error());
+  if (auto& text = *resolved) {
+    if (text_body != nullptr) {
+      *text_body = std::move(*text);
+    } else {
+      *optional_body = std::move(*text);
+    }
+  }
+  return Ok{};
+}
+
+Result<RepositoryRef> split_repository(std::string_view argument) {
+  const size_t slash = argument.find('/');
+  if (slash == std::string_view::npos || slash == 0 || slash + 1 == argument.size() ||
+      argument.find('/', slash + 1) != std::string_view::npos) {
+    return Failure("repository must be OWNER/REPO");
+  }
+  return RepositoryRef{std::string(argument.substr(0, slash)), std::string(argument.substr(slash + 1))};
+}
+
+}  // namespace plx::service

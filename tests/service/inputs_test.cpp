@@ -1,0 +1,247 @@
+#include "service/inputs.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace plx::service {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch directory, and standard input taken from a file for the test's duration.
+class InputsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "plx-inputs-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    if (saved_stdin_ >= 0) {
+      ::dup2(saved_stdin_, STDIN_FILENO);
+      ::close(saved_stdin_);
+    }
+    fs::remove_all(dir_);
+  }
+
+  std::string write_file(const std::string& name, const std::string& content) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+
+  void set_stdin(const std::string& content) {
+    const std::string path = write_file("stdin", content);
+    if (saved_stdin_ < 0) saved_stdin_ = ::dup(STDIN_FILENO);
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ::dup2(fd, STDIN_FILENO);
+    ::close(fd);
+  }
+
+  fs::path dir_;
+  int saved_stdin_ = -1;
+};
+
+TEST(Utf8Error, GivesTheDecodersReasonAtTheFirstBadSequence) {
+  struct Case {
+    std::string bytes;
+    std::optional<std::string> reason;
+  };
+  const Case cases[] = {
+      {"", std::nullopt},
+      {"plain ascii\r\n", std::nullopt},
+      {"\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF", std::nullopt},
+      {"caf\xE9\n", "invalid utf-8 sequence of 1 bytes from index 3"},
+      {"caf\xE9", "incomplete utf-8 byte sequence from index 3"},
+      {"\x80", "invalid utf-8 sequence of 1 bytes from index 0"},
+      {"a\xC0\x80", "invalid utf-8 sequence of 1 bytes from index 1"},
+      {"\xC1\xBF", "invalid utf-8 sequence of 1 bytes from index 0"},
+      {"\xE0\x80\x80", "invalid utf-8 sequence of 1 bytes from index 0"},
+      {"\xED\xA0\x80", "invalid utf-8 sequence of 1 bytes from index 0"},
+      {"\xF0\x8F\xBF\xBF", "invalid utf-8 sequence of 1 bytes from index 0"},
+      {"\xF4\x90\x80\x80", "invalid utf-8 sequence of 1 bytes from index 0"},
+      {"\xF5\x80\x80\x80", "invalid utf-8 sequence of 1 bytes from index 0"},
+      {"\xFF", "invalid utf-8 sequence of 1 bytes from index 0"},
+      {"xy\xE2\x82z", "invalid utf-8 sequence of 2 bytes from index 2"},
+      {"\xF0\x9F\x98z", "invalid utf-8 sequence of 3 bytes from index 0"},
+      {"ok\xF0\x9F\x98", "incomplete utf-8 byte sequence from index 2"},
+      {"\xE2\x82", "incomplete utf-8 byte sequence from index 0"},
+      {"\xC3\xA9\xC3", "incomplete utf-8 byte sequence from index 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    EXPECT_EQ(utf8_error(c.bytes), c.reason);
+  }
+}
+
+TEST_F(InputsTest, ReadInputHoldsTheOneMebibyteLimit) {
+  const std::string exact = write_file("exact", std::string(1048576, 'a'));
+  const std::string over = write_file("over", std::string(1048577, 'a'));
+
+  auto ok = read_input(exact);
+  ASSERT_TRUE(ok.ok()) << ok.error().joined();
+  EXPECT_EQ(ok->size(), 1048576u);
+
+  auto refused = read_input(over);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().joined(), "JSON input exceeds 1 MiB");
+
+  set_stdin(std::string(1048577 + 5000, 'b'));
+  auto from_stdin = read_input("-");
+  ASSERT_FALSE(from_stdin.ok());
+  EXPECT_EQ(from_stdin.error().joined(), "JSON input exceeds 1 MiB");
+}
+
+TEST_F(InputsTest, ReadInputTakesStandardInputForAHyphen) {
+  set_stdin("{\"body\": \"x\"}\n");
+  auto read = read_input("-");
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(*read, "{\"body\": \"x\"}\n");
+}
+
+TEST_F(InputsTest, ReadInputNamesThePathThatCouldNotBeOpened) {
+  const std::string missing = (dir_ / "missing.json").string();
+  auto read = read_input(missing);
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error().messages(),
+            (std::vector<std::string>{"read " + missing, "No such file or directory"}));
+
+  // A directory opens on this platform but is no input: it is refused with its path too.
+  auto dir = read_input(dir_.string());
+  ASSERT_FALSE(dir.ok());
+  EXPECT_EQ(dir.error().messages(), (std::vector<std::string>{"read " + dir_.string(), "Is a directory"}));
+}
+
+TEST(PathContexts, WrapOnlyFailuresAndShowThePathAsText) {
+  EXPECT_EQ(*read_context(Result<int>(7), "x"), 7);
+  auto read = read_context(Result<int>(Failure("Permission denied")), "a\xFF" "b.json");
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error().joined(), "read a\xEF\xBF\xBD" "b.json: Permission denied");
+  auto open = could_not_open_context(Result<int>(Failure("No such file or directory")), "shot.png");
+  ASSERT_FALSE(open.ok());
+  EXPECT_EQ(open.error().messages(), (std::vector<std::string>{"could not open shot.png", "No such file or directory"}));
+}
+
+// The body of a body-taking command, as "<absent>" when it has none.
+std::string body_of(const cli::Commands& command) {
+  std::string body = "<not a body command>";
+  auto take = [&](const auto& sub) {
+    using T = std::decay_t<decltype(sub)>;
+    if constexpr (std::is_same_v<T, cli::IssueCreate> || std::is_same_v<T, cli::PullCreate>) {
+      body = sub.body;
+    } else if constexpr (std::is_same_v<T, cli::IssueComment> || std::is_same_v<T, cli::PullEdit> ||
+                         std::is_same_v<T, cli::PullReply>) {
+      body = sub.body.value_or("<absent>");
+    }
+  };
+  if (auto* issue = std::get_if<cli::IssueArgs>(&command)) std::visit(take, issue->command);
+  if (auto* pull = std::get_if<cli::PullArgs>(&command)) std::visit(take, pull->command);
+  return body;
+}
+
+cli::Commands issue(cli::IssueCommand sub) { return cli::IssueArgs{std::move(sub)}; }
+cli::Commands pull(cli::PullCommand sub) { return cli::PullArgs{std::move(sub)}; }
+
+TEST_F(InputsTest, ApplyBodyFileReplacesOrRefusesTheBody) {
+  const std::string file = write_file("body.md", "from the file\n");
+  const std::string latin1 = write_file("latin1.md", "caf\xE9\n");
+  const std::string missing = (dir_ / "nope.md").string();
+  constexpr const char* kUnsupported =
+      "--body-file is supported for creating issues/PRs, comments, replies, and PR descriptions";
+  constexpr const char* kBoth = "use either --body or --body-file, not both";
+
+  struct Case {
+    const char* name;
+    cli::Commands command;
+    std::optional<std::string> body_file;
+    std::string expected_body;  // after the call (unchanged on failure)
+    std::string error;          // empty when the call succeeds
+  };
+  const Case cases[] = {
+      {"issue view refuses a body file", issue(cli::IssueView{"a/b", 1, {}}), file, "<not a body command>",
+       kUnsupported},
+      {"membership refuses standard input as body file", cli::Membership{}, "-", "<not a body command>",
+       kUnsupported},
+      {"issue view without a body file", issue(cli::IssueView{"a/b", 1, {}}), std::nullopt, "<not a body command>",
+       ""},
+      {"issue create: the file replaces the empty default", issue(cli::IssueCreate{"a/b", "t", "", {}}), file,
+       "from the file\n", ""},
+      {"issue create: body and file together", issue(cli::IssueCreate{"a/b", "t", "typed", {}}), file, "typed",
+       kBoth},
+      {"issue comment: an explicitly empty body yields to the file",
+       issue(cli::IssueComment{"a/b", 1, std::string(), {}}), file, "from the file\n", ""},
+      {"pr reply: body - reads standard input", pull(cli::PullReply{"a/b", 1, 2, std::string("-"), {}}),
+       std::nullopt, "from stdin\r\n", ""},
+      {"pr reply: body file - reads standard input", pull(cli::PullReply{"a/b", 1, 2, std::nullopt, {}}), "-",
+       "from stdin\r\n", ""},
+      {"pr reply: body - and body file - together", pull(cli::PullReply{"a/b", 1, 2, std::string("-"), {}}), "-",
+       "-", kBoth},
+      {"pr edit without any body stays without", pull(cli::PullEdit{"a/b", 1, {}, {}, {}, {}, {}}), std::nullopt,
+       "<absent>", ""},
+      {"pr create keeps a typed body", pull(cli::PullCreate{"a/b", "t", "typed", {}, "h", {}, false}),
+       std::nullopt, "typed", ""},
+      {"pr edit: a body file that is not UTF-8", pull(cli::PullEdit{"a/b", 1, {}, {}, {}, {}, {}}), latin1,
+       "<absent>", "body must be UTF-8: invalid utf-8 sequence of 1 bytes from index 3"},
+      {"pr create: a missing body file", pull(cli::PullCreate{"a/b", "t", "", {}, "h", {}, false}), missing, "",
+       "read " + missing + ": No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_stdin("from stdin\r\n");
+    cli::Commands command = c.command;
+    auto status = apply_body_file(command, c.body_file);
+    EXPECT_EQ(status.ok() ? "" : status.error().joined(), c.error);
+    EXPECT_EQ(body_of(command), c.expected_body);
+  }
+}
+
+TEST_F(InputsTest, ABodyIsTakenExactlyAsRead) {
+  const std::string text = "\xEF\xBB\xBF  line one\r\n\tline two\n\n";
+  set_stdin(text);
+  auto body = resolve_body("-", std::nullopt);
+  ASSERT_TRUE(body.ok());
+  EXPECT_EQ(*body, text);
+}
+
+TEST(SplitRepository, NeedsExactlyOneInnerSlash) {
+  struct Case {
+    const char* argument;
+    const char* owner;  // nullptr when refused
+    const char* repo;
+  };
+  const Case cases[] = {
+      {"acme/widgets", "acme", "widgets"},
+      {" acme / widgets ", " acme ", " widgets "},
+      {"Acme.Co/wid-gets_2", "Acme.Co", "wid-gets_2"},
+      {"acme", nullptr, nullptr},
+      {"/widgets", nullptr, nullptr},
+      {"acme/", nullptr, nullptr},
+      {"acme/widgets/extra", nullptr, nullptr},
+      {"acme//widgets", nullptr, nullptr},
+      {"/", nullptr, nullptr},
+      {"", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    auto split = split_repository(c.argument);
+    if (c.owner == nullptr) {
+      ASSERT_FALSE(split.ok());
+      EXPECT_EQ(split.error().joined(), "repository must be OWNER/REPO");
+    } else {
+      ASSERT_TRUE(split.ok());
+      EXPECT_EQ(split->owner, c.owner);
+      EXPECT_EQ(split->repo, c.repo);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace plx::service
