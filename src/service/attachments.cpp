@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/env.h"
+#include "service/inputs.h"
 
 namespace plx::service {
 
@@ -108,7 +109,8 @@ Result<ImageAttachment> read_image_attachment(const std::string& path) {
   const std::string shown = display_path(path);
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) {
-    return Failure({"could not open " + shown, std::strerror(errno)}, nullptr);
+    auto opened = could_not_open_context(Result<Ok>(system_error(errno)), path);
+    return std::move(opened.error());
   }
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return system_error(errno);

@@ -50,7 +50,7 @@ class Exchange:
 
     def __init__(self, method, target, *, auth=None, body=None, content_type=None,
                  headers=None, status=200, reply=None, reply_raw=None,
-                 reply_headers=None):
+                 reply_headers=None, cut_short=False):
         self.method = method
         self.target = target
         # Expected header values by lower-case name; None means "must be absent".
@@ -79,6 +79,8 @@ class Exchange:
         else:
             self.reply = b""
         self.reply_headers = reply_headers or {"content-type": "application/json"}
+        # Announce one byte more than is sent, then close: the body cannot be read whole.
+        self.cut_short = cut_short
 
     def describe(self):
         return f"{self.method} {self.target}"
@@ -144,18 +146,23 @@ class FakeService:
                         service._problem(f"{self.command} {self.path}: header {key} sent twice")
                     headers[key] = value
                 exchange = service._take(self.command, self.path, headers, body)
+                cut_short = False
                 if exchange is None:
                     status, reply, reply_headers = 418, b'{"error":"unexpected request"}', {}
                 else:
                     status, reply, reply_headers = (exchange.status, exchange.reply,
                                                     exchange.reply_headers)
+                    cut_short = exchange.cut_short
                 # No Server or Date header: answers stay byte-for-byte predictable.
                 self.send_response_only(status)
                 for name, value in reply_headers.items():
                     self.send_header(name, value)
-                self.send_header("Content-Length", str(len(reply)))
+                self.send_header("content-length", str(len(reply) + (1 if cut_short else 0)))
                 self.end_headers()
                 self.wfile.write(reply)
+                if cut_short:
+                    self.wfile.flush()
+                    self.close_connection = True
 
             do_GET = do_POST = do_PATCH = do_PUT = do_DELETE = _serve
 
