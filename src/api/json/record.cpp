@@ -1,0 +1,38 @@
+#include "api/json/record.h"
+
+namespace plx::api::json {
+
+JsonError text_error(std::string_view text, ReadFailure&& failure) {
+  JsonError error;
+  error.message = std::move(failure.message);
+  position_of(text, failure.offset, error.line, error.column);
+  return error;
+}
+
+std::string unknown_variant(std::string_view got, const std::string_view* wire, std::size_t count) {
+  std::string out = "unknown variant `";
+  out += got;
+  out += "`, expected ";
+  if (count == 1) {
+    out += '`';
+    out += wire[0];
+    out += '`';
+  } else if (count == 2) {
+    out += '`';
+    out += wire[0];
+    out += "` or `";
+    out += wire[1];
+    out += '`';
+  } else {
+    out += "one of ";
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i) out += ", ";
+      out += '`';
+      out += wire[i];
+      out += '`';
+    }
+  }
+  return out;
+}
+
+}  // namespace plx::api::json
