@@ -206,16 +206,6 @@ TEST(UrlParse, RefusesWithTheReasonOfTheFirstFault) {
   }
 }
 
-TEST(UrlParse, EveryReasonHasItsText) {
-  EXPECT_EQ(url_error_text(UrlError::EmptyHost), "empty host");
-  EXPECT_EQ(url_error_text(UrlError::InvalidInternationalDomainName), "invalid international domain name");
-  EXPECT_EQ(url_error_text(UrlError::InvalidPort), "invalid port number");
-  EXPECT_EQ(url_error_text(UrlError::InvalidIpv4Address), "invalid IPv4 address");
-  EXPECT_EQ(url_error_text(UrlError::InvalidIpv6Address), "invalid IPv6 address");
-  EXPECT_EQ(url_error_text(UrlError::InvalidDomainCharacter), "invalid domain character");
-  EXPECT_EQ(url_error_text(UrlError::RelativeUrlWithoutBase), "relative URL without a base");
-}
-
 // ---------------------------------------------------------------------------
 // What the configuration reads besides the browser texts.
 

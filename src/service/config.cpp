@@ -1,0 +1,139 @@
+#include "service/config.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/env.h"
+#include "platform/url.h"
+
+namespace plx::service {
+
+namespace {
+
+using platform::HostKind;
+using platform::Url;
+
+Result<Url> parse_service_url(const std::string& host) {
+  auto url = Url::parse(host);
+  if (!url) {
+    return Failure({"PELLIX_HOST must be an absolute URL", std::string(platform::url_error_text(url.error()))},
+                   nullptr);
+  }
+  return std::move(url).value();
+}
+
+// localhost, any 127.x.y.z and ::1. A name with a trailing dot or a further
+// label, 0.0.0.0 and IPv4-mapped addresses such as ::ffff:127.0.0.1 are not.
+// A domain host can never read as an address: the URL parser turns every
+// host that does into an IPv4 or IPv6 host.
+bool is_loopback(const Url& url) {
+  switch (url.host_kind()) {
+    case HostKind::Domain:
+      return url.hostname() == "localhost";
+    case HostKind::Ipv4:
+      return (*url.ipv4() >> 24) == 127;
+    case HostKind::Ipv6:
+      return *url.ipv6() == std::array<uint16_t, 8>{0, 0, 0, 0, 0, 0, 0, 1};
+    case HostKind::None:
+    case HostKind::Empty:
+    case HostKind::Opaque:
+      return false;
+  }
+  return false;
+}
+
+// Decodes well-formed UTF-8 (checked by the caller) into code points.
+std::vector<char32_t> code_points(std::string_view text) {
+  std::vector<char32_t> out;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t cp = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+    for (size_t k = 1; k < length && i + k < text.size(); ++k) cp = (cp << 6) | (text[i + k] & 0x3F);
+    out.push_back(cp);
+    i += length;
+  }
+  return out;
+}
+
+// The Unicode White_Space property.
+bool is_unicode_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+bool is_blank(std::string_view utf8) {
+  for (char32_t c : code_points(utf8)) {
+    if (!is_unicode_white_space(c)) return false;
+  }
+  return true;
+}
+
+// The SSH host becomes an argument of the ssh run: allowing only these
+// characters keeps it from being read as an option or a user@host pair.
+bool is_valid_ssh_host(std::string_view host) {
+  if (host.empty() || host.front() == '-') return false;
+  for (char c : host) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                    c == '.' || c == ':' || c == '[' || c == ']' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Result<ServiceUrls> api_base_from_host(const std::string& host) {
+  auto parsed = parse_service_url(host);
+  if (!parsed) return std::move(parsed).error();
+  const Url& url = parsed.value();
+
+  if (!url.username().empty() || !url.password().empty()) {
+    return Failure("PELLIX_HOST must not contain credentials");
+  }
+  if (url.query() || url.fragment() || url.has_opaque_path() || url.path() != "/") {
+    return Failure("PELLIX_HOST must contain only a scheme and host");
+  }
+  if (!(url.scheme() == "https" || (url.scheme() == "http" && is_loopback(url)))) {
+    return Failure("PELLIX_HOST must use HTTPS (HTTP is allowed only for localhost)");
+  }
+
+  std::string service_url = url.href();
+  while (!service_url.empty() && service_url.back() == '/') service_url.pop_back();
+  std::string api_base = service_url + "/api/v1";
+  return ServiceUrls{std::move(service_url), std::move(api_base)};
+}
+
+Result<Config> load_config(const cli::Cli& cli, std::string api_base) {
+  Config config;
+  config.request_id = cli.request_id;
+  config.ssh_port = cli.ssh_port;
+
+  if (auto token = platform::get_env("PELLIX_TOKEN")) {
+    if (!platform::is_valid_utf8(*token)) return Failure("PELLIX_TOKEN is not valid UTF-8");
+    if (is_blank(*token)) return Failure("PELLIX_TOKEN must not be empty");
+    config.token = std::move(*token);
+    config.api_base = std::move(api_base);
+    return config;
+  }
+
+  auto url = parse_service_url(cli.host);
+  if (!url) return std::move(url).error();
+  std::string ssh_host;
+  if (cli.ssh_host) {
+    ssh_host = *cli.ssh_host;
+  } else {
+    if (url->host_kind() == HostKind::None) return Failure("PELLIX_HOST must include a hostname");
+    ssh_host = url->hostname();
+  }
+  if (!is_valid_ssh_host(ssh_host)) return Failure("PELLIX_SSH_HOST must be a hostname or OpenSSH Host alias");
+
+  config.ssh_target = "git@" + ssh_host;
+  config.api_base = std::move(api_base);
+  return config;
+}
+
+}  // namespace plx::service
