@@ -43,9 +43,21 @@ struct HttpClientSettings {
   std::string extra_ca_file;
 };
 
+// Carried by a send failure that came after the whole head of the final
+// response had arrived: the body could not be read (the connection broke or the
+// total time limit passed). The head is kept so that the caller can still judge
+// the response by its status. A send failure without this detail happened
+// before the response head was complete (or before anything was sent).
+struct HttpBodyFailure : FailureDetail {
+  uint16_t status = 0;
+  std::vector<std::pair<std::string, std::string>> headers;  // as in HttpResponse
+};
+
 // Sends one request and waits for the whole response (no redirects followed).
 // A failure to communicate (connect, TLS, time limit, broken transfer) is a
-// Failure whose messages describe the cause, outermost first.
+// Failure whose messages describe the cause, outermost first: the first message
+// is the client's own text for the failure, the following ones its causes.
+// No message ever carries a header value.
 class HttpTransport {
  public:
   virtual ~HttpTransport() = default;

@@ -1,0 +1,358 @@
+#include "platform/curl_transport.h"
+
+#include <curl/curl.h>
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string_view>
+
+#include "platform/proxy.h"
+
+namespace plx::platform {
+
+namespace {
+
+Failure failure(std::string outer, std::string cause) {
+  return Failure({std::move(outer), std::move(cause)}, nullptr);
+}
+
+Failure builder_error(std::string cause) { return failure("builder error", std::move(cause)); }
+
+bool is_token_char(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool is_token(std::string_view text) {
+  if (text.empty()) return false;
+  for (unsigned char c : text)
+    if (!is_token_char(c)) return false;
+  return true;
+}
+
+bool is_safe_value(std::string_view value) {
+  return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto la = static_cast<unsigned char>(a[i] >= 'A' && a[i] <= 'Z' ? a[i] - 'A' + 'a' : a[i]);
+    const auto lb = static_cast<unsigned char>(b[i] >= 'A' && b[i] <= 'Z' ? b[i] - 'A' + 'a' : b[i]);
+    if (la != lb) return false;
+  }
+  return true;
+}
+
+template <class Headers>
+bool has_header(const Headers& headers, std::string_view name) {
+  for (const HttpHeader& h : headers)
+    if (same_name(h.name, name)) return true;
+  return false;
+}
+
+std::optional<std::string> check_header(const HttpHeader& header) {
+  if (!is_token(header.name)) return "invalid header name";
+  if (!is_safe_value(header.value)) return "invalid value for header " + header.name;
+  return std::nullopt;
+}
+
+void wipe(std::string& text) {
+  if (!text.empty()) OPENSSL_cleanse(text.data(), text.size());
+  text.clear();
+}
+
+// The header list of one request. Entries are wiped before they are freed,
+// since one of them may carry a credential.
+class HeaderList {
+ public:
+  HeaderList() = default;
+  HeaderList(const HeaderList&) = delete;
+  HeaderList& operator=(const HeaderList&) = delete;
+  ~HeaderList() {
+    for (curl_slist* item = list_; item != nullptr; item = item->next)
+      if (item->data != nullptr) OPENSSL_cleanse(item->data, std::char_traits<char>::length(item->data));
+    curl_slist_free_all(list_);
+  }
+
+  bool add(const std::string& line) {
+    curl_slist* grown = curl_slist_append(list_, line.c_str());
+    if (grown == nullptr) return false;
+    list_ = grown;
+    return true;
+  }
+  // "Name: value"; an empty value needs libcurl's "Name;" form to be sent at all.
+  bool add(const HttpHeader& header) {
+    std::string line = header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
+    const bool ok = add(line);
+    wipe(line);
+    return ok;
+  }
+  curl_slist* get() const { return list_; }
+
+ private:
+  curl_slist* list_ = nullptr;
+};
+
+// Keeps SIGPIPE from ending the process while libcurl writes to a socket that
+// the peer has closed (the TLS layer writes without MSG_NOSIGNAL). The signal is
+// blocked for this thread, and one raised meanwhile is taken off before the old
+// mask comes back.
+class SigpipeBlock {
+ public:
+  SigpipeBlock() {
+    sigset_t pipe_only;
+    sigemptyset(&pipe_only);
+    sigaddset(&pipe_only, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_only, &old_);
+    sigset_t pending;
+    sigpending(&pending);
+    active_ = !sigismember(&old_, SIGPIPE) && !sigismember(&pending, SIGPIPE);
+  }
+  SigpipeBlock(const SigpipeBlock&) = delete;
+  SigpipeBlock& operator=(const SigpipeBlock&) = delete;
+  ~SigpipeBlock() {
+    if (active_) {
+      sigset_t pending;
+      sigpending(&pending);
+      if (sigismember(&pending, SIGPIPE)) {
+        sigset_t pipe_only;
+        sigemptyset(&pipe_only);
+        sigaddset(&pipe_only, SIGPIPE);
+        const timespec none{};
+        while (sigtimedwait(&pipe_only, nullptr, &none) < 0 && errno == EINTR) {
+        }
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+
+ private:
+  sigset_t old_;
+  bool active_ = false;
+};
+
+// What the callbacks collect during one transfer.
+struct Transfer {
+  HttpResponse response;
+  bool interim = false;        // the current head belongs to a 1xx response
+  bool head_complete = false;  // the head of the final response has arrived
+};
+
+std::string_view trim_ows(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const size_t length = size * count;
+  std::string_view line(data, length);
+  if (line.ends_with("\n")) line.remove_suffix(1);
+  if (line.ends_with("\r")) line.remove_suffix(1);
+
+  if (line.starts_with("HTTP/")) {
+    // A new head (after an interim 1xx response) replaces what came before.
+    transfer->response.headers.clear();
+    transfer->head_complete = false;
+    const size_t space = line.find(' ');
+    transfer->interim = space != std::string_view::npos && space + 1 < line.size() && line[space + 1] == '1';
+    return length;
+  }
+  if (transfer->head_complete) return length;  // trailers of a chunked body
+  if (line.empty()) {
+    if (!transfer->interim) transfer->head_complete = true;
+    return length;
+  }
+  auto& headers = transfer->response.headers;
+  if ((line.front() == ' ' || line.front() == '\t') && !headers.empty()) {
+    // Obsolete line folding: the line continues the previous value.
+    std::string& value = headers.back().second;
+    const std::string_view more = trim_ows(line);
+    if (!more.empty()) {
+      if (!value.empty()) value += ' ';
+      value += more;
+    }
+    return length;
+  }
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return length;
+  headers.emplace_back(std::string(line.substr(0, colon)), std::string(trim_ows(line.substr(colon + 1))));
+  return length;
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  transfer->response.body.append(data, size * count);
+  return size * count;
+}
+
+CURLcode add_extra_ca(CURL*, void* ssl_ctx, void* user) {
+  const auto* path = static_cast<const std::string*>(user);
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
+  const bool loaded = store != nullptr && X509_STORE_load_file(store, path->c_str()) == 1;
+  ERR_clear_error();
+  return loaded ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
+std::string curl_description(CURLcode code, const char* buffer) {
+  std::string text = (buffer != nullptr && buffer[0] != '\0') ? std::string(buffer) : curl_easy_strerror(code);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+class CurlTransport final : public HttpTransport {
+ public:
+  CurlTransport(CURL* handle, HttpClientSettings settings) : handle_(handle), settings_(std::move(settings)) {}
+  CurlTransport(const CurlTransport&) = delete;
+  CurlTransport& operator=(const CurlTransport&) = delete;
+
+  ~CurlTransport() override {
+    {
+      SigpipeBlock block;  // closing a TLS connection writes to the socket
+      curl_easy_cleanup(handle_);
+    }
+    for (HttpHeader& header : settings_.default_headers)
+      if (header.sensitive) wipe(header.value);
+  }
+
+  Result<HttpResponse> send(const HttpRequest& request) override {
+    if (!is_token(request.method)) return builder_error("invalid HTTP method");
+    for (const HttpHeader& header : request.headers)
+      if (auto problem = check_header(header)) return builder_error(*problem);
+
+    HeaderList headers;
+    bool listed = true;
+    for (const HttpHeader& header : settings_.default_headers)
+      if (!has_header(request.headers, header.name)) listed = listed && headers.add(header);
+    for (const HttpHeader& header : request.headers) listed = listed && headers.add(header);
+    // Headers that libcurl would add on its own unless told otherwise.
+    for (std::string_view name : {"Accept", "Content-Type", "Expect", "Proxy-Connection"})
+      if (!has_header(request.headers, name) && !has_header(settings_.default_headers, name))
+        listed = listed && headers.add(std::string(name) + ":");
+    if (!listed) return builder_error("out of memory");
+
+    Transfer transfer;
+    char error_buffer[CURL_ERROR_SIZE] = {};
+    const std::string proxy = proxy_for_url(request.url);
+
+    curl_easy_reset(handle_);
+    bool set = true;
+    const auto opt = [&](CURLoption option, auto value) { set = set && curl_easy_setopt(handle_, option, value) == CURLE_OK; };
+    opt(CURLOPT_ERRORBUFFER, error_buffer);
+    opt(CURLOPT_NOSIGNAL, 1L);
+    opt(CURLOPT_URL, request.url.c_str());
+    opt(CURLOPT_PATH_AS_IS, 1L);
+    opt(CURLOPT_PROTOCOLS_STR, "http,https");
+    opt(CURLOPT_FOLLOWLOCATION, 0L);
+    opt(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    opt(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.connect_timeout.count()));
+    opt(CURLOPT_TIMEOUT_MS, static_cast<long>(settings_.total_timeout.count()));
+    opt(CURLOPT_SSL_VERIFYPEER, 1L);
+    opt(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!settings_.extra_ca_file.empty()) {
+      opt(CURLOPT_SSL_CTX_FUNCTION, &add_extra_ca);
+      opt(CURLOPT_SSL_CTX_DATA, static_cast<void*>(&settings_.extra_ca_file));
+    }
+    opt(CURLOPT_PROXY, proxy.c_str());
+    opt(CURLOPT_NOPROXY, "");
+    opt(CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE));
+    opt(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    if (!settings_.user_agent.empty()) opt(CURLOPT_USERAGENT, settings_.user_agent.c_str());
+    opt(CURLOPT_HTTPHEADER, headers.get());
+    opt(CURLOPT_HEADERFUNCTION, &on_header);
+    opt(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
+    opt(CURLOPT_WRITEFUNCTION, &on_body);
+    opt(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+
+    const std::string& method = request.method;
+    if (method == "HEAD") {
+      opt(CURLOPT_NOBODY, 1L);
+    } else if (method == "GET" && !request.body) {
+      opt(CURLOPT_HTTPGET, 1L);
+    } else {
+      const bool body_expected = method == "POST" || method == "PUT" || method == "PATCH";
+      if (request.body || body_expected) {
+        static const char kNothing[] = "";
+        const std::string* body = request.body ? &*request.body : nullptr;
+        opt(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body ? body->size() : 0));
+        opt(CURLOPT_POSTFIELDS, body ? body->data() : kNothing);
+      } else {
+        opt(CURLOPT_HTTPGET, 1L);
+      }
+      if (method != "POST") opt(CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+    if (!set) return builder_error("the HTTP library refused a request setting");
+
+    CURLcode code;
+    {
+      SigpipeBlock block;
+      code = curl_easy_perform(handle_);
+    }
+    long status = 0;
+    curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
+    // Nothing of this request stays behind in the handle (the kept connection does).
+    curl_easy_reset(handle_);
+
+    if (code != CURLE_OK) {
+      const std::string cause = curl_description(code, error_buffer);
+      if (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL) return builder_error(cause);
+      if (transfer.head_complete) {
+        auto detail = std::make_shared<HttpBodyFailure>();
+        detail->status = static_cast<uint16_t>(status);
+        detail->headers = std::move(transfer.response.headers);
+        return Failure({"error reading response body from url (" + request.url + ")", cause}, std::move(detail));
+      }
+      return failure("error sending request for url (" + request.url + ")", cause);
+    }
+    transfer.response.status = static_cast<uint16_t>(status);
+    return std::move(transfer.response);
+  }
+
+ private:
+  CURL* handle_;
+  HttpClientSettings settings_;
+};
+
+}  // namespace
+
+Status<> http_global_init() {
+  static const std::optional<std::string> problem = []() -> std::optional<std::string> {
+    const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (code != CURLE_OK) return std::string(curl_easy_strerror(code));
+    return std::nullopt;
+  }();
+  if (problem) return failure("could not initialise the HTTP library", *problem);
+  return Ok{};
+}
+
+Result<std::shared_ptr<HttpTransport>> make_curl_transport(HttpClientSettings settings) {
+  if (Status<> init = http_global_init(); !init) return builder_error(init.error().joined());
+  for (const HttpHeader& header : settings.default_headers)
+    if (auto problem = check_header(header)) return builder_error(*problem);
+  if (!is_safe_value(settings.user_agent)) return builder_error("invalid user agent");
+  if (settings.connect_timeout.count() <= 0 || settings.total_timeout.count() <= 0)
+    return builder_error("time limits must be positive");
+  if (!settings.extra_ca_file.empty()) {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    if (info->ssl_version == nullptr || !std::string_view(info->ssl_version).starts_with("OpenSSL"))
+      return builder_error("an extra CA file needs the OpenSSL TLS backend");
+    std::FILE* file = std::fopen(settings.extra_ca_file.c_str(), "rb");
+    if (file == nullptr) return builder_error("could not read the CA file " + settings.extra_ca_file);
+    std::fclose(file);
+  }
+  CURL* handle = curl_easy_init();
+  if (handle == nullptr) return builder_error("could not create an HTTP handle");
+  return std::shared_ptr<HttpTransport>(std::make_shared<CurlTransport>(handle, std::move(settings)));
+}
+
+}  // namespace plx::platform

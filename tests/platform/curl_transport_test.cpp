@@ -1,0 +1,359 @@
+#include "platform/curl_transport.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/fake_http_server.h"
+
+namespace plx::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using plx::test::FakeConnection;
+using plx::test::FakeHttpServer;
+using plx::test::TestCertificate;
+using plx::test::answer_with;
+
+constexpr const char* kToken = "Bearer tok-SECRET-123";
+
+// Clears the proxy variables (and whatever a test sets) and restores them afterwards.
+class EnvironmentGuard {
+ public:
+  EnvironmentGuard() {
+    for (const char* name : {"HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy",
+                             "NO_PROXY", "no_proxy", "REQUEST_METHOD"})
+      set(name, std::nullopt);
+  }
+  EnvironmentGuard(const EnvironmentGuard&) = delete;
+  EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
+  ~EnvironmentGuard() {
+    for (const auto& [name, value] : saved_) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  }
+  void set(const std::string& name, std::optional<std::string> value) {
+    if (!saved_.count(name)) {
+      const char* old = getenv(name.c_str());
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value) setenv(name.c_str(), value->c_str(), 1);
+    else unsetenv(name.c_str());
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+HttpClientSettings api_settings() {
+  HttpClientSettings settings;
+  settings.default_headers = {{"authorization", kToken, true},
+                              {"idempotency-key", "run-1", false},
+                              {"x-pellix-llm-authored", "true", false}};
+  settings.user_agent = "plx/0.1.0";
+  return settings;
+}
+
+std::shared_ptr<HttpTransport> transport(HttpClientSettings settings = api_settings()) {
+  auto made = make_curl_transport(std::move(settings));
+  EXPECT_TRUE(made.ok()) << (made.ok() ? "" : made.error().joined());
+  return made.ok() ? made.value() : nullptr;
+}
+
+std::string host_line(const FakeHttpServer& server) {
+  return "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";
+}
+
+// The head every request of api_settings() starts with, after its request line.
+std::string common_head(const FakeHttpServer& server) {
+  return host_line(server) +
+         "User-Agent: plx/0.1.0\r\n"
+         "authorization: Bearer tok-SECRET-123\r\n"
+         "idempotency-key: run-1\r\n"
+         "x-pellix-llm-authored: true\r\n";
+}
+
+uint16_t closed_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+void expect_no_secret(const Failure& failure) {
+  for (const std::string& message : failure.messages()) EXPECT_EQ(message.find("SECRET"), std::string::npos) << message;
+}
+
+class CurlTransportTest : public ::testing::Test {
+ protected:
+  EnvironmentGuard env_;
+};
+
+TEST_F(CurlTransportTest, GetGoesOnTheWireExactlyAsFormed) {
+  FakeHttpServer server(answer_with(
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nX-Trace:  a b \r\nContent-Length: 2\r\n\r\n{}"));
+  auto http = transport();
+  HttpRequest request{"GET", server.url("/api/v1/repos/o/../r/./a%2Fb/issues?q=a+b%26c&state=open"),
+                      {{"accept", "application/json"}, {"api-version", "1.0.0"}, {"x-empty", ""}}, std::nullopt};
+  auto response = http->send(request);
+  ASSERT_TRUE(response.ok()) << response.error().joined();
+
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0],
+            "GET /api/v1/repos/o/../r/./a%2Fb/issues?q=a+b%26c&state=open HTTP/1.1\r\n" + common_head(server) +
+                "accept: application/json\r\n"
+                "api-version: 1.0.0\r\n"
+                "x-empty:\r\n"
+                "\r\n");
+  EXPECT_EQ(response->status, 200);
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(response->headers,
+            (Headers{{"Content-Type", "application/json"}, {"X-Trace", "a b"}, {"Content-Length", "2"}}));
+  EXPECT_EQ(response->body, "{}");
+}
+
+TEST_F(CurlTransportTest, BodiesAndMethods) {
+  const std::string big(1'572'864, 'x');  // past the size at which libcurl would ask for 100-continue
+  struct Case {
+    std::string method;
+    std::optional<std::string> body;
+    std::vector<HttpHeader> headers;
+    std::string expected_tail;  // after the common head
+  };
+  const std::vector<Case> cases = {
+      {"POST", "{\"title\":\"t\"}", {{"content-type", "application/json"}},
+       "content-type: application/json\r\nContent-Length: 13\r\n\r\n{\"title\":\"t\"}"},
+      {"POST", std::nullopt, {}, "Content-Length: 0\r\n\r\n"},
+      {"POST", big, {{"content-type", "application/octet-stream"}},
+       "content-type: application/octet-stream\r\nContent-Length: 1572864\r\n\r\n" + big},
+      {"POST", std::string("a\0b", 3), {}, "Content-Length: 3\r\n\r\n" + std::string("a\0b", 3)},
+      {"PATCH", "{}", {{"content-type", "application/json"}},
+       "content-type: application/json\r\nContent-Length: 2\r\n\r\n{}"},
+  };
+  FakeHttpServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+  auto http = transport();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method + " with " + std::to_string(c.body ? c.body->size() : 0) + " bytes");
+    const size_t before = server.requests().size();
+    auto response = http->send({c.method, server.url("/api/v1/x"), c.headers, c.body});
+    ASSERT_TRUE(response.ok()) << response.error().joined();
+    ASSERT_EQ(server.requests().size(), before + 1);
+    const std::string wire = server.requests().back();
+    EXPECT_TRUE(wire == c.method + " /api/v1/x HTTP/1.1\r\n" + common_head(server) + c.expected_tail)
+        << wire.substr(0, 400);
+  }
+  // All of them went over the one kept connection.
+  EXPECT_EQ(server.connections(), 1);
+}
+
+TEST_F(CurlTransportTest, RequestHeaderReplacesTheDefaultOfTheSameName) {
+  FakeHttpServer server(answer_with("HTTP/1.1 204 No Content\r\n\r\n"));
+  auto http = transport();
+  ASSERT_TRUE(http->send({"GET", server.url("/"), {{"Idempotency-Key", "other"}}, std::nullopt}).ok());
+  EXPECT_EQ(server.requests().at(0),
+            "GET / HTTP/1.1\r\n" + host_line(server) +
+                "User-Agent: plx/0.1.0\r\n"
+                "authorization: Bearer tok-SECRET-123\r\n"
+                "x-pellix-llm-authored: true\r\n"
+                "Idempotency-Key: other\r\n\r\n");
+}
+
+TEST_F(CurlTransportTest, InterimResponseAndChunkedBody) {
+  FakeHttpServer server(answer_with(
+      "HTTP/1.1 100 Continue\r\nX-Interim: yes\r\n\r\n"
+      "HTTP/1.1 202 Accepted\r\nTransfer-Encoding: chunked\r\nX-Folded: one\r\n  two\r\n\r\n"
+      "5\r\nhello\r\n3\r\n, x\r\n0\r\nX-Trailer: t\r\n\r\n"));
+  auto http = transport();
+  auto response = http->send({"GET", server.url("/diff"), {}, std::nullopt});
+  ASSERT_TRUE(response.ok()) << response.error().joined();
+  EXPECT_EQ(response->status, 202);
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(response->headers, (Headers{{"Transfer-Encoding", "chunked"}, {"X-Folded", "one two"}}));
+  EXPECT_EQ(response->body, "hello, x");
+}
+
+TEST_F(CurlTransportTest, RedirectIsHandedBackNotFollowed) {
+  FakeHttpServer server(answer_with(
+      "HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 5\r\n\r\nmoved"));
+  auto http = transport();
+  auto response = http->send({"GET", server.url("/api/v1/repos"), {}, std::nullopt});
+  ASSERT_TRUE(response.ok()) << response.error().joined();
+  EXPECT_EQ(response->status, 302);
+  EXPECT_EQ(response->headers.at(0), (std::pair<std::string, std::string>{"Location", "/elsewhere"}));
+  EXPECT_EQ(response->body, "moved");
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(CurlTransportTest, RefusedConnectionIsASendFailure) {
+  auto http = transport();
+  const std::string url = "http://127.0.0.1:" + std::to_string(closed_port()) + "/api/v1/repos";
+  auto response = http->send({"GET", url, {}, std::nullopt});
+  ASSERT_FALSE(response.ok());
+  const Failure& failure = response.error();
+  EXPECT_EQ(failure.outermost(), "error sending request for url (" + url + ")");
+  ASSERT_EQ(failure.messages().size(), 2u);
+  EXPECT_FALSE(failure.messages()[1].empty());
+  EXPECT_EQ(failure.detail<HttpBodyFailure>(), nullptr);
+  expect_no_secret(failure);
+}
+
+TEST_F(CurlTransportTest, TotalTimeLimitBeforeAndAfterTheHead) {
+  auto settings = api_settings();
+  settings.total_timeout = 300ms;
+  auto http = transport(settings);
+
+  {  // Nothing comes back: the head never completes.
+    FakeHttpServer server([](FakeConnection& c) {
+      c.read_request();
+      c.wait_for_close(5000);
+    });
+    auto response = http->send({"GET", server.url("/stall"), {}, std::nullopt});
+    ASSERT_FALSE(response.ok());
+    EXPECT_EQ(response.error().outermost(), "error sending request for url (" + server.url("/stall") + ")");
+    EXPECT_EQ(response.error().detail<HttpBodyFailure>(), nullptr);
+    expect_no_secret(response.error());
+  }
+  {  // The head arrives, the body stops half-way.
+    FakeHttpServer server([](FakeConnection& c) {
+      c.read_request();
+      c.write("HTTP/1.1 404 Not Found\r\nContent-Length: 10\r\n\r\n{\"err");
+      c.wait_for_close(5000);
+    });
+    auto response = http->send({"GET", server.url("/half"), {}, std::nullopt});
+    ASSERT_FALSE(response.ok());
+    EXPECT_EQ(response.error().outermost(), "error reading response body from url (" + server.url("/half") + ")");
+    const auto* head = response.error().detail<HttpBodyFailure>();
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->status, 404);
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(head->headers, (Headers{{"Content-Length", "10"}}));
+  }
+}
+
+TEST_F(CurlTransportTest, ConnectionClosedMidBodyKeepsTheHead) {
+  FakeHttpServer server([](FakeConnection& c) {
+    c.read_request();
+    c.write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{}");
+  });
+  auto response = transport()->send({"GET", server.url("/short"), {}, std::nullopt});
+  ASSERT_FALSE(response.ok());
+  const auto* head = response.error().detail<HttpBodyFailure>();
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->status, 200);
+}
+
+TEST_F(CurlTransportTest, MalformedRequestsAreRefusedBeforeSending) {
+  FakeHttpServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+  auto http = transport();
+  const std::vector<HttpRequest> requests = {
+      {"GET", server.url("/"), {{"x-bad", "v\r\nInjected: SECRET"}}, std::nullopt},
+      {"GET", server.url("/"), {{"x-bad", "SECRET\n"}}, std::nullopt},
+      {"GET", server.url("/"), {{"x-bad", std::string("SECRET\0x", 8)}}, std::nullopt},
+      {"GET", server.url("/"), {{"bad name", "v"}}, std::nullopt},
+      {"GET", server.url("/"), {{"", "v"}}, std::nullopt},
+      {"GET /x HTTP/1.1\r\n", server.url("/"), {}, std::nullopt},
+      {"GET", "ftp://127.0.0.1:" + std::to_string(server.port()) + "/", {}, std::nullopt},
+      {"GET", "not a url", {}, std::nullopt},
+  };
+  for (const HttpRequest& request : requests) {
+    SCOPED_TRACE(request.method + " " + request.url);
+    auto response = http->send(request);
+    ASSERT_FALSE(response.ok());
+    EXPECT_EQ(response.error().outermost(), "builder error");
+    expect_no_secret(response.error());
+  }
+  EXPECT_EQ(server.connections(), 0);
+
+  auto settings = api_settings();
+  settings.default_headers[0].value = "Bearer SECRET\r\n";
+  auto made = make_curl_transport(settings);
+  ASSERT_FALSE(made.ok());
+  EXPECT_EQ(made.error().outermost(), "builder error");
+  expect_no_secret(made.error());
+}
+
+TEST_F(CurlTransportTest, HttpsTrustsOnlyWhatItIsTold) {
+  const TestCertificate certificate;
+  FakeHttpServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}"), &certificate);
+
+  // The throwaway certificate is in no trust store: the peer is refused.
+  auto refused = transport()->send({"GET", server.url("/api/v1/membership"), {}, std::nullopt});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().outermost(), "error sending request for url (" + server.url("/api/v1/membership") + ")");
+  EXPECT_TRUE(server.requests().empty());
+
+  auto settings = api_settings();
+  settings.extra_ca_file = certificate.cert_file();
+  auto response = transport(settings)->send({"GET", server.url("/api/v1/membership"), {}, std::nullopt});
+  ASSERT_TRUE(response.ok()) << response.error().joined();
+  EXPECT_EQ(response->body, "{}");
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0], "GET /api/v1/membership HTTP/1.1\r\n" + common_head(server) + "\r\n");
+}
+
+TEST_F(CurlTransportTest, PeerThatResetsDuringAnUploadIsASendFailure) {
+  const TestCertificate certificate;
+  FakeHttpServer server([](FakeConnection& c) { c.reset(); }, &certificate);
+  auto settings = api_settings();
+  settings.extra_ca_file = certificate.cert_file();
+  auto response = transport(settings)->send(
+      {"POST", server.url("/api/v1/repos/o/r/images?filename=a.png"), {}, std::string(8 << 20, 'x')});
+  ASSERT_FALSE(response.ok());
+  EXPECT_EQ(response.error().detail<HttpBodyFailure>(), nullptr);
+}
+
+TEST_F(CurlTransportTest, ProxyFromUpperCaseVariable) {
+  FakeHttpServer proxy(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+  env_.set("HTTP_PROXY", "http://127.0.0.1:" + std::to_string(proxy.port()));
+  auto response = transport()->send({"GET", "http://plx-test.invalid/api/v1/x", {}, std::nullopt});
+  ASSERT_TRUE(response.ok()) << response.error().joined();
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  EXPECT_EQ(proxy.requests()[0],
+            "GET http://plx-test.invalid/api/v1/x HTTP/1.1\r\n"
+            "Host: plx-test.invalid\r\n"
+            "User-Agent: plx/0.1.0\r\n"
+            "authorization: Bearer tok-SECRET-123\r\n"
+            "idempotency-key: run-1\r\n"
+            "x-pellix-llm-authored: true\r\n\r\n");
+}
+
+TEST_F(CurlTransportTest, NoProxyGoesDirect) {
+  FakeHttpServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+  env_.set("http_proxy", "http://127.0.0.1:" + std::to_string(closed_port()));
+  env_.set("no_proxy", "example.org, 127.0.0.0/8");
+  auto response = transport()->send({"GET", server.url("/x"), {}, std::nullopt});
+  ASSERT_TRUE(response.ok()) << response.error().joined();
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(CurlTransportTest, TunnelThroughProxyCarriesNoRequestHeaders) {
+  FakeHttpServer proxy([](FakeConnection& c) {
+    c.read_request();
+    c.write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+  });
+  env_.set("HTTPS_PROXY", "127.0.0.1:" + std::to_string(proxy.port()));
+  auto response = transport()->send({"GET", "https://plx-test.invalid/api/v1/x", {}, std::nullopt});
+  ASSERT_FALSE(response.ok());
+  EXPECT_EQ(response.error().detail<HttpBodyFailure>(), nullptr);
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  const std::string connect = proxy.requests()[0];
+  EXPECT_TRUE(connect.starts_with("CONNECT plx-test.invalid:443 HTTP/1.1\r\n")) << connect;
+  EXPECT_EQ(connect.find("authorization"), std::string::npos) << connect;
+  EXPECT_EQ(connect.find("SECRET"), std::string::npos) << connect;
+}
+
+}  // namespace
+}  // namespace plx::platform
