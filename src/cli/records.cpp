@@ -1,6 +1,5 @@
 #include "cli/cli.h"
-
-#include <array>
+#include "cli/tree.h"
 
 namespace plx::cli {
 
@@ -10,41 +9,22 @@ std::string_view to_string(Visibility value) { return value == Visibility::Priva
 
 std::string_view to_string(MergeStrategy value) { return value == MergeStrategy::Merge ? "merge" : "squash"; }
 
-namespace {
-
-constexpr std::array<std::string_view, 7> kCommandNames = {"membership", "auth", "repo", "issue",
-                                                           "pr",         "run",  "import"};
-constexpr std::array<std::string_view, 1> kAuthNames = {"status"};
-constexpr std::array<std::string_view, 2> kRepoNames = {"list", "create"};
-constexpr std::array<std::string_view, 10> kIssueNames = {"labels", "create-label", "edit",    "edit-comment",
-                                                          "list",   "view",         "create",  "comment",
-                                                          "close",  "reopen"};
-constexpr std::array<std::string_view, 15> kPullNames = {
-    "diff", "transition", "edit-comment", "review",  "merge",          "edit",   "list",  "view",
-    "reviews", "reply",   "resolve",      "unresolve", "request-review", "create", "checks"};
-constexpr std::array<std::string_view, 3> kRunNames = {"list", "view", "logs"};
-constexpr std::array<std::string_view, 2> kImportNames = {"list", "start"};
-
-template <class Variant, size_t N>
-std::string with_sub(std::string_view group, const Variant& v, const std::array<std::string_view, N>& names) {
-  static_assert(std::variant_size_v<Variant> == N);
-  std::string out(group);
-  out += ' ';
-  out += names[v.index()];
-  return out;
-}
-
-}  // namespace
-
 std::string command_path(const Commands& command) {
-  std::string_view top = kCommandNames[command.index()];
-  if (auto* a = std::get_if<AuthArgs>(&command)) return with_sub(top, a->command, kAuthNames);
-  if (auto* a = std::get_if<RepoArgs>(&command)) return with_sub(top, a->command, kRepoNames);
-  if (auto* a = std::get_if<IssueArgs>(&command)) return with_sub(top, a->command, kIssueNames);
-  if (auto* a = std::get_if<PullArgs>(&command)) return with_sub(top, a->command, kPullNames);
-  if (auto* a = std::get_if<RunArgs>(&command)) return with_sub(top, a->command, kRunNames);
-  if (auto* a = std::get_if<ImportArgs>(&command)) return with_sub(top, a->command, kImportNames);
-  return std::string(top);
+  // The variants of Commands and of every subcommand enumeration are declared
+  // in the tree's order, so a variant's index is its subcommand's position.
+  const CommandSpec root = build_cli_command([](std::string_view) { return std::nullopt; });
+  const CommandSpec& top = root.subcommands.at(command.index());
+  const size_t sub = std::visit(
+      [](const auto& args) -> size_t {
+        if constexpr (requires { args.command.index(); }) {
+          return args.command.index();
+        } else {
+          return static_cast<size_t>(-1);
+        }
+      },
+      command);
+  if (sub == static_cast<size_t>(-1)) return top.name;
+  return top.name + " " + top.subcommands.at(sub).name;
 }
 
 }  // namespace plx::cli

@@ -1,0 +1,247 @@
+#include "cli/values.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace plx::cli {
+
+std::string_view value_type_name(const Value& value) {
+  static constexpr std::string_view kNames[] = {"text",         "unsigned 64-bit integer", "signed 64-bit integer",
+                                                "unsigned 16-bit integer", "boolean", "ListState",
+                                                "Visibility",   "MergeStrategy"};
+  static_assert(std::size(kNames) == std::variant_size_v<Value>);
+  return kNames[value.index()];
+}
+
+namespace {
+
+constexpr const char* kEmpty = "cannot parse integer from empty string";
+constexpr const char* kInvalidDigit = "invalid digit found in string";
+constexpr const char* kTooLarge = "number too large to fit in target type";
+constexpr const char* kTooSmall = "number too small to fit in target type";
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads an unsigned number: an optional "+" then digits. Errors are found in
+// character order, so an overflow before a bad character reports the overflow.
+std::variant<std::uint64_t, NumberRefusal> parse_u64(std::string_view text) {
+  if (text.empty()) return NumberRefusal{kEmpty};
+  if (text.size() == 1 && (text[0] == '+' || text[0] == '-')) return NumberRefusal{kInvalidDigit};
+  if (text[0] == '+') text.remove_prefix(1);
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (!is_digit(c)) return NumberRefusal{kInvalidDigit};
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return NumberRefusal{kTooLarge};
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::variant<std::uint64_t, NumberRefusal> parse_nonzero_u64(std::string_view text) {
+  auto parsed = parse_u64(text);
+  if (auto* value = std::get_if<std::uint64_t>(&parsed); value && *value == 0)
+    return NumberRefusal{"number would be zero for non-zero type"};
+  return parsed;
+}
+
+std::variant<std::int64_t, NumberRefusal> parse_i64(std::string_view text) {
+  if (text.empty()) return NumberRefusal{kEmpty};
+  if (text.size() == 1 && (text[0] == '+' || text[0] == '-')) return NumberRefusal{kInvalidDigit};
+  bool negative = false;
+  if (text[0] == '+' || text[0] == '-') {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (!is_digit(c)) return NumberRefusal{kInvalidDigit};
+    const std::int64_t digit = c - '0';
+    if (negative) {
+      if (value < (kMin + digit) / 10) return NumberRefusal{kTooSmall};
+      value = value * 10 - digit;
+    } else {
+      if (value > (kMax - digit) / 10) return NumberRefusal{kTooLarge};
+      value = value * 10 + digit;
+    }
+  }
+  return value;
+}
+
+std::variant<std::uint16_t, NumberRefusal> parse_u16(std::string_view text) {
+  auto parsed = parse_i64(text);
+  if (auto* refusal = std::get_if<NumberRefusal>(&parsed)) return *refusal;
+  const std::int64_t value = std::get<std::int64_t>(parsed);
+  if (value < 0 || value > 65535) return NumberRefusal{std::to_string(value) + " is not in 0..=65535"};
+  return static_cast<std::uint16_t>(value);
+}
+
+namespace {
+
+template <class E>
+std::optional<E> match_word(std::string_view text, std::initializer_list<E> variants) {
+  for (E variant : variants)
+    if (to_string(variant) == text) return variant;
+  return std::nullopt;
+}
+
+template <class E>
+std::vector<std::string> words(std::initializer_list<E> variants) {
+  std::vector<std::string> out;
+  for (E variant : variants) out.emplace_back(to_string(variant));
+  return out;
+}
+
+}  // namespace
+
+std::optional<ListState> parse_list_state(std::string_view text) {
+  return match_word(text, {ListState::Open, ListState::All});
+}
+std::optional<Visibility> parse_visibility(std::string_view text) {
+  return match_word(text, {Visibility::Private, Visibility::Public});
+}
+std::optional<MergeStrategy> parse_merge_strategy(std::string_view text) {
+  return match_word(text, {MergeStrategy::Merge, MergeStrategy::Squash});
+}
+std::vector<std::string> list_state_values() { return words({ListState::Open, ListState::All}); }
+std::vector<std::string> visibility_values() { return words({Visibility::Private, Visibility::Public}); }
+std::vector<std::string> merge_strategy_values() { return words({MergeStrategy::Merge, MergeStrategy::Squash}); }
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes UTF-8. An invalid sequence (its maximal valid prefix, at least one
+// byte) becomes one U+FFFD.
+std::u32string decode_lossy(std::string_view s) {
+  std::u32string out;
+  size_t i = 0;
+  const size_t n = s.size();
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  while (i < n) {
+    const unsigned char c = byte(i);
+    if (c < 0x80) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+    char32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      cp = c & 0x0F;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      cp = c & 0x07;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      out.push_back(kReplacement);
+      ++i;
+      continue;
+    }
+    size_t k = 1;
+    for (; k < len && i + k < n; ++k) {
+      const unsigned char cc = byte(i + k);
+      const unsigned char min = k == 1 ? lo : 0x80;
+      const unsigned char max = k == 1 ? hi : 0xBF;
+      if (cc < min || cc > max) break;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (k == len) {
+      out.push_back(cp);
+    } else {
+      out.push_back(kReplacement);
+    }
+    i += k;
+  }
+  return out;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+}  // namespace
+
+std::string lossy_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char32_t cp : decode_lossy(bytes)) append_utf8(out, cp);
+  return out;
+}
+
+double jaro(std::string_view a_text, std::string_view b_text) {
+  const std::u32string a = decode_lossy(a_text);
+  const std::u32string b = decode_lossy(b_text);
+  if (a.empty() && b.empty()) return 1.0;
+  if (a.empty() || b.empty()) return 0.0;
+  size_t range = std::max(a.size(), b.size()) / 2;
+  range = range > 0 ? range - 1 : 0;
+  std::vector<bool> a_flags(a.size()), b_flags(b.size());
+  size_t matches = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const size_t lo = i > range ? i - range : 0;
+    const size_t hi = std::min(b.size(), i + range + 1);
+    for (size_t j = lo; j < hi; ++j) {
+      if (!b_flags[j] && a[i] == b[j]) {
+        a_flags[i] = b_flags[j] = true;
+        ++matches;
+        break;
+      }
+    }
+  }
+  if (matches == 0) return 0.0;
+  size_t transpositions = 0;
+  size_t j = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!a_flags[i]) continue;
+    while (!b_flags[j]) ++j;
+    if (a[i] != b[j]) ++transpositions;
+    ++j;
+  }
+  transpositions /= 2;
+  const double m = static_cast<double>(matches);
+  return (m / static_cast<double>(a.size()) + m / static_cast<double>(b.size()) +
+          static_cast<double>(matches - transpositions) / m) /
+         3.0;
+}
+
+std::vector<std::string> similar_candidates(std::string_view word, const std::vector<std::string>& candidates) {
+  std::vector<std::pair<double, std::string>> scored;
+  for (const auto& candidate : candidates) {
+    const double score = jaro(word, candidate);
+    if (score > 0.7) scored.emplace_back(score, candidate);
+  }
+  std::stable_sort(scored.begin(), scored.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<std::string> out;
+  for (auto& entry : scored) out.push_back(std::move(entry.second));
+  return out;
+}
+
+}  // namespace plx::cli
