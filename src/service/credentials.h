@@ -1,0 +1,59 @@
+#pragma once
+
+// Credentials: the scope each command needs, and the client for a scope, built
+// around PELLIX_TOKEN when it is set, else around a one-time credential that
+// the service's SSH endpoint mints for that scope.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/api_client.h"
+#include "cli/cli.h"
+#include "platform/failure.h"
+#include "service/config.h"
+
+namespace plx::service {
+
+// Every one-time credential the service mints begins with this prefix.
+inline constexpr std::string_view kCredentialPrefix = "pxot_";
+
+// What a credential may do: "repo:read" or "repo:write". Kept as text because
+// it is handed on as the last argument of the ssh run.
+using CredentialScope = std::string_view;
+inline constexpr CredentialScope kRepoRead = "repo:read";
+inline constexpr CredentialScope kRepoWrite = "repo:write";
+
+// The scope `command` needs.
+CredentialScope command_scope(const cli::Commands& command);
+
+// The arguments after the program name "ssh" for one exchange:
+// -T -o BatchMode=yes -o ConnectTimeout=10 [-p PORT] TARGET pellix-api-auth SCOPE.
+std::vector<std::string> ssh_arguments(const Config& config, CredentialScope scope);
+
+// Runs ssh against the service's endpoint and returns the one-time credential
+// it printed, after checking the exit status and the credential's form. The
+// child's error output is read and dropped; no message contains it or the
+// credential.
+Result<std::string> fetch_one_time_credential(const Config& config, CredentialScope scope);
+
+// An API client for `scope`: around the token when there is one (no process
+// is started and the scope is not examined), else around a fresh one-time
+// credential.
+Result<api::ApiClient> client_for_scope(const Config& config, CredentialScope scope);
+
+// Where the command layer gets its clients. The program uses SystemClientSource;
+// command tests put a fake in its place.
+class ClientSource {
+ public:
+  virtual ~ClientSource() = default;
+  virtual Result<api::ApiClient> client_for_scope(const Config& config, CredentialScope scope) = 0;
+};
+
+// The real source: service::client_for_scope.
+class SystemClientSource final : public ClientSource {
+ public:
+  Result<api::ApiClient> client_for_scope(const Config& config, CredentialScope scope) override;
+};
+
+}  // namespace plx::service

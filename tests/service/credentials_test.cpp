@@ -1,0 +1,246 @@
+#include "service/credentials.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace plx::service {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRejected =
+    "SSH authentication failed; verify that this key is registered with Pellix or set PELLIX_TOKEN";
+constexpr const char* kInvalid = "SSH authentication returned an invalid one-time credential";
+
+cli::Commands issue(cli::IssueCommand sub) { return cli::IssueArgs{std::move(sub)}; }
+cli::Commands pull(cli::PullCommand sub) { return cli::PullArgs{std::move(sub)}; }
+
+TEST(CommandScope, ReadsOnlyWhereTheCommandOnlyReads) {
+  struct Case {
+    cli::Commands command;
+    CredentialScope scope;
+  };
+  const Case cases[] = {
+      {cli::Membership{}, kRepoRead},
+      {cli::AuthArgs{cli::AuthStatus{}}, kRepoRead},
+      {cli::RepoArgs{cli::RepoList{}}, kRepoRead},
+      {cli::RepoArgs{cli::RepoCreate{}}, kRepoWrite},
+      {issue(cli::IssueLabels{}), kRepoRead},
+      {issue(cli::IssueCreateLabel{}), kRepoWrite},
+      {issue(cli::IssueEdit{}), kRepoWrite},
+      {issue(cli::IssueEditComment{}), kRepoWrite},
+      {issue(cli::IssueList{}), kRepoRead},
+      {issue(cli::IssueView{}), kRepoRead},
+      {issue(cli::IssueCreate{}), kRepoWrite},
+      {issue(cli::IssueComment{}), kRepoWrite},
+      {issue(cli::IssueClose{}), kRepoWrite},
+      {issue(cli::IssueReopen{}), kRepoWrite},
+      {pull(cli::PullDiff{}), kRepoRead},
+      {pull(cli::PullTransition{}), kRepoWrite},
+      {pull(cli::PullEditComment{}), kRepoWrite},
+      {pull(cli::PullReview{}), kRepoWrite},
+      {pull(cli::PullMerge{}), kRepoWrite},
+      {pull(cli::PullEdit{}), kRepoWrite},
+      {pull(cli::PullList{}), kRepoRead},
+      {pull(cli::PullView{}), kRepoRead},
+      {pull(cli::PullReviews{}), kRepoRead},
+      {pull(cli::PullReply{}), kRepoWrite},
+      {pull(cli::PullResolve{}), kRepoWrite},
+      {pull(cli::PullUnresolve{}), kRepoWrite},
+      {pull(cli::PullRequestReview{}), kRepoWrite},
+      {pull(cli::PullCreate{}), kRepoWrite},
+      {pull(cli::PullChecks{}), kRepoRead},
+      {cli::RunArgs{cli::RunList{}}, kRepoRead},
+      {cli::RunArgs{cli::RunView{}}, kRepoRead},
+      {cli::RunArgs{cli::RunLogs{}}, kRepoRead},
+      {cli::ImportArgs{cli::ImportList{}}, kRepoRead},
+      {cli::ImportArgs{cli::ImportStart{}}, kRepoWrite},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(cli::command_path(c.command));
+    EXPECT_EQ(command_scope(c.command), c.scope);
+  }
+}
+
+// Puts one of the fake ssh programs first on the search path, in a scratch
+// directory that also holds its prepared answer and its log of arguments.
+class FakeSshTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "plx-ssh-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::create_directory(dir_ / "bin");
+    saved_path_ = ::getenv("PATH") ? std::optional<std::string>(::getenv("PATH")) : std::nullopt;
+    ::setenv("PATH", ((dir_ / "bin").string() + ":" + saved_path_.value_or("/usr/bin:/bin")).c_str(), 1);
+    ::setenv("FAKE_SSH_LOG", log_path().c_str(), 1);
+    ::setenv("FAKE_SSH_REPLY", (dir_ / "reply").c_str(), 1);
+    config_.api_base = "https://pellix.test/api/v1";
+    config_.ssh_target = "git@pellix.test";
+  }
+  void TearDown() override {
+    if (saved_path_) {
+      ::setenv("PATH", saved_path_->c_str(), 1);
+    } else {
+      ::unsetenv("PATH");
+    }
+    for (const char* name : {"FAKE_SSH_LOG", "FAKE_SSH_REPLY", "FAKE_SSH_EXIT", "FAKE_SSH_NOISE"}) ::unsetenv(name);
+    fs::remove_all(dir_);
+  }
+
+  void use(const std::string& behaviour) {
+    fs::remove(dir_ / "bin" / "ssh");
+    fs::create_symlink(fs::path(PLX_SOURCE_DIR) / "tests/service/fake_ssh" / behaviour, dir_ / "bin" / "ssh");
+  }
+  void reply(const std::string& bytes, int status = 0) {
+    use("answer");
+    std::ofstream(dir_ / "reply", std::ios::binary | std::ios::trunc) << bytes;
+    ::setenv("FAKE_SSH_EXIT", std::to_string(status).c_str(), 1);
+    fs::remove(log_path());
+  }
+  std::string log_path() const { return (dir_ / "ssh-args").string(); }
+  // The arguments of each ssh run so far, one per line.
+  std::optional<std::vector<std::string>> logged_args() const {
+    std::ifstream in(log_path());
+    if (!in) return std::nullopt;
+    std::vector<std::string> args;
+    for (std::string line; std::getline(in, line);) args.push_back(line);
+    return args;
+  }
+
+  static std::string outcome(const Result<std::string>& result) {
+    return result.ok() ? "credential " + *result : result.error().joined();
+  }
+
+  fs::path dir_;
+  std::optional<std::string> saved_path_;
+  Config config_;
+};
+
+TEST_F(FakeSshTest, RunsSshWithTheFixedArgumentList) {
+  reply("pxot_a\n");
+  ASSERT_TRUE(fetch_one_time_credential(config_, kRepoWrite).ok());
+  EXPECT_EQ(logged_args(), (std::vector<std::string>{"-T", "-o", "BatchMode=yes", "-o", "ConnectTimeout=10",
+                                                     "git@pellix.test", "pellix-api-auth", "repo:write"}));
+
+  for (uint16_t port : {2222, 0}) {
+    reply("pxot_a\n");
+    config_.ssh_port = port;
+    ASSERT_TRUE(fetch_one_time_credential(config_, kRepoRead).ok());
+    EXPECT_EQ(logged_args(),
+              (std::vector<std::string>{"-T", "-o", "BatchMode=yes", "-o", "ConnectTimeout=10", "-p",
+                                        std::to_string(port), "git@pellix.test", "pellix-api-auth", "repo:read"}));
+  }
+}
+
+TEST_F(FakeSshTest, AcceptsExactlyOneWellFormedCredentialLine) {
+  const std::string longest = "pxot_" + std::string(123, 'x');
+  struct Case {
+    std::string output;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {"pxot_Ab0_-z\n", "credential pxot_Ab0_-z"},
+      {"pxot_Ab0_-z\r\n", "credential pxot_Ab0_-z"},
+      {"pxot_Ab0_-z", "credential pxot_Ab0_-z"},
+      {"pxot_", "credential pxot_"},
+      {longest + "\n", "credential " + longest},
+      {longest + "y\n", kInvalid},
+      {"pxot\n", kInvalid},
+      {"", kInvalid},
+      {"\n", kInvalid},
+      {"pxot_a\n\n", kInvalid},
+      {"\npxot_a\n", kInvalid},
+      {"pxot_a\r", kInvalid},
+      {" pxot_a \n", kInvalid},
+      {"pxot_a\npxot_b\n", kInvalid},
+      {"pxot_a.b\n", kInvalid},
+      {"pxot_a+b\n", kInvalid},
+      {"pxot_caf\xC3\xA9\n", kInvalid},
+      {"PXOT_abc\n", kInvalid},
+      {"ghpx_abc\n", kInvalid},
+      {"pxot_\xE9\n", "SSH authentication returned non-UTF-8 output: invalid utf-8 sequence of 1 bytes from index 5"},
+      {"pxot_a\xF0\x9F", "SSH authentication returned non-UTF-8 output: incomplete utf-8 byte sequence from index 6"},
+      {std::string(4096, 'x'), kInvalid},
+      {std::string(4097, 'x'), "could not complete SSH authentication: SSH output exceeded the limit"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.output.substr(0, 40)));
+    reply(c.output);
+    EXPECT_EQ(outcome(fetch_one_time_credential(config_, kRepoRead)), c.outcome);
+  }
+}
+
+TEST_F(FakeSshTest, ANonZeroExitFailsWhateverWasPrinted) {
+  reply("pxot_good\n", 1);
+  EXPECT_EQ(outcome(fetch_one_time_credential(config_, kRepoRead)), kRejected);
+
+  // The endpoint's own diagnostic never reaches the message.
+  use("rejected");
+  EXPECT_EQ(outcome(fetch_one_time_credential(config_, kRepoRead)), kRejected);
+}
+
+TEST_F(FakeSshTest, TheErrorStreamIsCappedToo) {
+  use("noisy");
+  ::setenv("FAKE_SSH_NOISE", "4096", 1);
+  EXPECT_EQ(outcome(fetch_one_time_credential(config_, kRepoRead)), "credential pxot_0123456789abcdef");
+  ::setenv("FAKE_SSH_NOISE", "4097", 1);
+  EXPECT_EQ(outcome(fetch_one_time_credential(config_, kRepoRead)),
+            "could not complete SSH authentication: SSH output exceeded the limit");
+}
+
+TEST_F(FakeSshTest, RefusesAnUnknownScopeBeforeStartingSsh) {
+  reply("pxot_a\n");
+  for (const char* scope : {"repo:admin", "", "repo:read ", "REPO:READ"}) {
+    SCOPED_TRACE(scope);
+    EXPECT_EQ(outcome(fetch_one_time_credential(config_, scope)), "unsupported SSH API scope");
+  }
+  EXPECT_EQ(logged_args(), std::nullopt);
+}
+
+TEST_F(FakeSshTest, NoSshOnTheSearchPath) {
+  ::setenv("PATH", (dir_ / "bin").c_str(), 1);  // holds no ssh
+  EXPECT_EQ(outcome(fetch_one_time_credential(config_, kRepoRead)), "could not start ssh: program not found");
+}
+
+TEST_F(FakeSshTest, AnExchangeThatNeverEndsTimesOut) {
+  use("hang");
+  EXPECT_EQ(outcome(fetch_one_time_credential(config_, kRepoRead)), "SSH authentication timed out");
+}
+
+TEST_F(FakeSshTest, ATokenNeedsNoSshAndNoValidScope) {
+  reply("pxot_a\n");
+  config_.token = "  tok en  ";
+  config_.ssh_target = "";
+  auto client = client_for_scope(config_, "anything at all");
+  ASSERT_TRUE(client.ok()) << client.error().joined();
+  EXPECT_EQ(client->base_url, "https://pellix.test/api/v1");
+  EXPECT_EQ(logged_args(), std::nullopt);
+}
+
+TEST_F(FakeSshTest, TheOneTimeCredentialBuildsTheClient) {
+  reply("pxot_fresh\n");
+  SystemClientSource source;
+  auto client = source.client_for_scope(config_, kRepoWrite);
+  ASSERT_TRUE(client.ok()) << client.error().joined();
+  EXPECT_EQ(client->base_url, "https://pellix.test/api/v1");
+
+  // The request id is checked when the client is built, after the exchange.
+  reply("pxot_fresh\n");
+  config_.request_id = "not allowed/here";
+  auto refused = client_for_scope(config_, kRepoWrite);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().joined(),
+            "request ID must be 1\xE2\x80\x93" "128 letters, digits, underscores, dots, colons, or hyphens");
+  EXPECT_TRUE(logged_args().has_value());
+}
+
+}  // namespace
+}  // namespace plx::service
