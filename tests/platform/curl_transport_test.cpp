@@ -243,6 +243,22 @@ TEST_F(CurlTransportTest, TotalTimeLimitBeforeAndAfterTheHead) {
   }
 }
 
+TEST_F(CurlTransportTest, ConnectLimitCoversTheTlsHandshake) {
+  // The peer accepts the connection but never answers the TLS hello. The
+  // connect limit ends the attempt long before the total limit would.
+  FakeHttpServer server([](FakeConnection& c) { c.wait_for_close(30000); });
+  auto settings = api_settings();
+  settings.connect_timeout = 200ms;
+  settings.total_timeout = 20s;
+  const std::string url = "https://127.0.0.1:" + std::to_string(server.port()) + "/api/v1/repos";
+  const auto start = std::chrono::steady_clock::now();
+  auto response = transport(settings)->send({"GET", url, {}, std::nullopt});
+  ASSERT_FALSE(response.ok());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_EQ(response.error().outermost(), "error sending request for url (" + url + ")");
+  EXPECT_EQ(response.error().detail<HttpBodyFailure>(), nullptr);
+}
+
 TEST_F(CurlTransportTest, ConnectionClosedMidBodyKeepsTheHead) {
   FakeHttpServer server([](FakeConnection& c) {
     c.read_request();
