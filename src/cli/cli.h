@@ -41,7 +41,7 @@ struct AuthStatus {
 };
 using AuthCommand = std::variant<AuthStatus>;
 struct AuthArgs {
-  AuthCommand command;  // the chosen `auth` subcommand
+  AuthCommand command{};  // the chosen `auth` subcommand
   bool operator==(const AuthArgs&) const = default;
 };
 
@@ -54,15 +54,15 @@ struct RepoList {
 };
 // `repo create NAME`: create a repository.
 struct RepoCreate {
-  std::string name;                          // NAME, the new repository's name
-  std::optional<std::string> organization;   // --org, the organization namespace
+  std::string name{};                           // NAME, the new repository's name
+  std::optional<std::string> organization{};    // --org, the organization namespace
   Visibility visibility = Visibility::Private;  // --visibility, private unless given
-  std::optional<std::string> description;    // --description
+  std::optional<std::string> description{};     // --description
   bool operator==(const RepoCreate&) const = default;
 };
 using RepoCommand = std::variant<RepoList, RepoCreate>;
 struct RepoArgs {
-  RepoCommand command;  // the chosen `repo` subcommand
+  RepoCommand command{};  // the chosen `repo` subcommand
   bool operator==(const RepoArgs&) const = default;
 };
 
@@ -71,78 +71,78 @@ struct RepoArgs {
 
 // `issue labels REPOSITORY`: list the repository's labels.
 struct IssueLabels {
-  std::string repository;  // OWNER/REPO as typed
+  std::string repository{};  // OWNER/REPO as typed
   bool operator==(const IssueLabels&) const = default;
 };
 // `issue create-label REPOSITORY --name NAME`: create a label.
 struct IssueCreateLabel {
-  std::string repository;   // OWNER/REPO as typed
-  std::string name;         // --name
-  std::string color;        // --color, "6B7783" unless given
-  std::string description;  // --description, empty unless given
+  std::string repository{};   // OWNER/REPO as typed
+  std::string name{};         // --name
+  std::string color{};        // --color, "6B7783" unless given
+  std::string description{};  // --description, empty unless given
   bool operator==(const IssueCreateLabel&) const = default;
 };
 // `issue edit REPOSITORY NUMBER --input FILE`: edit an issue from a JSON document.
 struct IssueEdit {
-  std::string repository;  // OWNER/REPO as typed
+  std::string repository{};  // OWNER/REPO as typed
   std::uint64_t number = 0;  // the issue number (never 0)
-  std::string input;       // --input, a JSON file path or "-" for standard input
+  std::string input{};       // --input, a JSON file path or "-" for standard input
   bool operator==(const IssueEdit&) const = default;
 };
 // `issue edit-comment REPOSITORY NUMBER COMMENT_ID --input FILE`.
 struct IssueEditComment {
-  std::string repository;      // OWNER/REPO as typed
-  std::uint64_t number = 0;    // the issue number (never 0)
+  std::string repository{};      // OWNER/REPO as typed
+  std::uint64_t number = 0;      // the issue number (never 0)
   std::uint64_t comment_id = 0;  // the issue comment to edit (never 0)
-  std::string input;           // --input, a JSON file path or "-" for standard input
+  std::string input{};           // --input, a JSON file path or "-" for standard input
   bool operator==(const IssueEditComment&) const = default;
 };
 // `issue list REPOSITORY`.
 struct IssueList {
-  std::string repository;             // OWNER/REPO as typed
-  std::optional<std::string> search;  // --search, absent unless given
-  ListState state = ListState::Open;  // --state, open unless given
+  std::string repository{};             // OWNER/REPO as typed
+  std::optional<std::string> search{};  // --search, absent unless given
+  ListState state = ListState::Open;    // --state, open unless given
   bool operator==(const IssueList&) const = default;
 };
 // `issue view REPOSITORY NUMBER`.
 struct IssueView {
-  std::string repository;                        // OWNER/REPO as typed
-  std::uint64_t number = 0;                      // the issue number (never 0)
-  std::optional<std::uint64_t> comments_before;  // --comments-before cursor (never 0)
+  std::string repository{};                        // OWNER/REPO as typed
+  std::uint64_t number = 0;                        // the issue number (never 0)
+  std::optional<std::uint64_t> comments_before{};  // --comments-before cursor (never 0)
   bool operator==(const IssueView&) const = default;
 };
 // `issue create REPOSITORY --title TITLE`.
 struct IssueCreate {
-  std::string repository;           // OWNER/REPO as typed
-  std::string title;                // -t/--title
-  std::string body;                 // -b/--body, empty unless given
-  std::vector<std::string> attach;  // --attach image paths in command-line order
+  std::string repository{};           // OWNER/REPO as typed
+  std::string title{};                // -t/--title
+  std::string body{};                 // -b/--body, empty unless given
+  std::vector<std::string> attach{};  // --attach image paths in command-line order
   bool operator==(const IssueCreate&) const = default;
 };
 // `issue comment REPOSITORY NUMBER`.
 struct IssueComment {
-  std::string repository;           // OWNER/REPO as typed
-  std::uint64_t number = 0;         // the issue that receives the comment (never 0)
-  std::optional<std::string> body;  // -b/--body, absent unless given
-  std::vector<std::string> attach;  // --attach image paths in command-line order
+  std::string repository{};           // OWNER/REPO as typed
+  std::uint64_t number = 0;           // the issue that receives the comment (never 0)
+  std::optional<std::string> body{};  // -b/--body, absent unless given
+  std::vector<std::string> attach{};  // --attach image paths in command-line order
   bool operator==(const IssueComment&) const = default;
 };
 // `issue close REPOSITORY NUMBER`.
 struct IssueClose {
-  std::string repository;    // OWNER/REPO as typed
+  std::string repository{};  // OWNER/REPO as typed
   std::uint64_t number = 0;  // the issue number (never 0)
   bool operator==(const IssueClose&) const = default;
 };
 // `issue reopen REPOSITORY NUMBER`.
 struct IssueReopen {
-  std::string repository;    // OWNER/REPO as typed
+  std::string repository{};  // OWNER/REPO as typed
   std::uint64_t number = 0;  // the issue number (never 0)
   bool operator==(const IssueReopen&) const = default;
 };
-using IssueCommand = std::variant<IssueLabels, IssueCreateLabel, IssueEdit, IssueEditComment, IssueList,
-                                  IssueView, IssueCreate, IssueComment, IssueClose, IssueReopen>;
+using IssueCommand = std::variant<IssueLabels, IssueCreateLabel, IssueEdit, IssueEditComment, IssueList, IssueView,
+                                  IssueCreate, IssueComment, IssueClose, IssueReopen>;
 struct IssueArgs {
-  IssueCommand command;  // the chosen `issue` subcommand
+  IssueCommand command{};  // the chosen `issue` subcommand
   bool operator==(const IssueArgs&) const = default;
 };
 
@@ -151,127 +151,127 @@ struct IssueArgs {
 
 // `pr diff REPOSITORY NUMBER`: changed files, or one file's numbered patch.
 struct PullDiff {
-  std::string repository;              // OWNER/REPO as typed
-  std::uint64_t number = 0;            // the pull request number (never 0)
-  std::optional<std::string> path;     // --path, the file whose patch to read
-  std::optional<std::int64_t> offset;  // --offset (signed; negative only as --offset=-N)
+  std::string repository{};              // OWNER/REPO as typed
+  std::uint64_t number = 0;              // the pull request number (never 0)
+  std::optional<std::string> path{};     // --path, the file whose patch to read
+  std::optional<std::int64_t> offset{};  // --offset (signed; negative only as --offset=-N)
   bool operator==(const PullDiff&) const = default;
 };
 // `pr transition REPOSITORY NUMBER --action ACTION`.
 struct PullTransition {
-  std::string repository;                 // OWNER/REPO as typed
-  std::uint64_t number = 0;               // the pull request number (never 0)
-  std::string action;                     // --action: "retarget", "ready" or "draft"
-  std::optional<std::string> target_ref;  // --target-ref
+  std::string repository{};                 // OWNER/REPO as typed
+  std::uint64_t number = 0;                 // the pull request number (never 0)
+  std::string action{};                     // --action: "retarget", "ready" or "draft"
+  std::optional<std::string> target_ref{};  // --target-ref
   bool operator==(const PullTransition&) const = default;
 };
 // `pr edit-comment REPOSITORY NUMBER COMMENT_ID --input FILE`.
 struct PullEditComment {
-  std::string repository;        // OWNER/REPO as typed
+  std::string repository{};      // OWNER/REPO as typed
   std::uint64_t number = 0;      // the pull request number (never 0)
   std::uint64_t comment_id = 0;  // the comment to edit (never 0)
-  std::string input;             // --input, a JSON file path or "-" for standard input
+  std::string input{};           // --input, a JSON file path or "-" for standard input
   bool operator==(const PullEditComment&) const = default;
 };
 // `pr review REPOSITORY NUMBER --input FILE`.
 struct PullReview {
-  std::string repository;    // OWNER/REPO as typed
+  std::string repository{};  // OWNER/REPO as typed
   std::uint64_t number = 0;  // the pull request number (never 0)
-  std::string input;         // --input, a JSON file path or "-" for standard input
+  std::string input{};       // --input, a JSON file path or "-" for standard input
   bool operator==(const PullReview&) const = default;
 };
 // `pr merge REPOSITORY NUMBER`.
 struct PullMerge {
-  std::string repository;                     // OWNER/REPO as typed
-  std::uint64_t number = 0;                   // the pull request number (never 0)
-  std::optional<MergeStrategy> strategy;      // --strategy, absent unless given
-  std::optional<std::string> expected_head;   // --expected-head commit
+  std::string repository{};                    // OWNER/REPO as typed
+  std::uint64_t number = 0;                    // the pull request number (never 0)
+  std::optional<MergeStrategy> strategy{};     // --strategy, absent unless given
+  std::optional<std::string> expected_head{};  // --expected-head commit
   bool operator==(const PullMerge&) const = default;
 };
 // `pr edit REPOSITORY NUMBER`.
 struct PullEdit {
-  std::string repository;           // OWNER/REPO as typed
-  std::uint64_t number = 0;         // the pull request number (never 0)
-  std::optional<std::string> body;  // -b/--body
-  std::optional<std::string> title;  // -t/--title
-  std::optional<std::string> base;  // -B/--base, the new target branch
-  std::vector<std::string> attach;  // --attach image paths in command-line order
+  std::string repository{};            // OWNER/REPO as typed
+  std::uint64_t number = 0;            // the pull request number (never 0)
+  std::optional<std::string> body{};   // -b/--body
+  std::optional<std::string> title{};  // -t/--title
+  std::optional<std::string> base{};   // -B/--base, the new target branch
+  std::vector<std::string> attach{};   // --attach image paths in command-line order
   // Not an argument: absent after parsing; the dispatcher sets it to the current
   // description before an edit that attaches images without a body.
-  std::optional<std::string> expected_body;
+  std::optional<std::string> expected_body{};
   bool operator==(const PullEdit&) const = default;
 };
 // `pr list REPOSITORY`.
 struct PullList {
-  std::string repository;             // OWNER/REPO as typed
+  std::string repository{};           // OWNER/REPO as typed
   ListState state = ListState::Open;  // --state, open unless given
   bool operator==(const PullList&) const = default;
 };
 // `pr view REPOSITORY NUMBER`.
 struct PullView {
-  std::string repository;    // OWNER/REPO as typed
+  std::string repository{};  // OWNER/REPO as typed
   std::uint64_t number = 0;  // the pull request number (never 0)
   bool comments = false;     // --comments
   bool operator==(const PullView&) const = default;
 };
 // `pr reviews REPOSITORY NUMBER`.
 struct PullReviews {
-  std::string repository;    // OWNER/REPO as typed
+  std::string repository{};  // OWNER/REPO as typed
   std::uint64_t number = 0;  // the pull request number (never 0)
   bool operator==(const PullReviews&) const = default;
 };
 // `pr reply REPOSITORY NUMBER COMMENT_ID`.
 struct PullReply {
-  std::string repository;           // OWNER/REPO as typed
-  std::uint64_t number = 0;         // the pull request number (never 0)
-  std::uint64_t comment_id = 0;     // the inline review comment replied to (never 0)
-  std::optional<std::string> body;  // -b/--body, absent unless given
-  std::vector<std::string> attach;  // --attach image paths in command-line order
+  std::string repository{};           // OWNER/REPO as typed
+  std::uint64_t number = 0;           // the pull request number (never 0)
+  std::uint64_t comment_id = 0;       // the inline review comment replied to (never 0)
+  std::optional<std::string> body{};  // -b/--body, absent unless given
+  std::vector<std::string> attach{};  // --attach image paths in command-line order
   bool operator==(const PullReply&) const = default;
 };
 // `pr resolve REPOSITORY NUMBER COMMENT_ID`.
 struct PullResolve {
-  std::string repository;        // OWNER/REPO as typed
+  std::string repository{};      // OWNER/REPO as typed
   std::uint64_t number = 0;      // the pull request number (never 0)
   std::uint64_t comment_id = 0;  // the inline review comment (never 0)
   bool operator==(const PullResolve&) const = default;
 };
 // `pr unresolve REPOSITORY NUMBER COMMENT_ID`.
 struct PullUnresolve {
-  std::string repository;        // OWNER/REPO as typed
+  std::string repository{};      // OWNER/REPO as typed
   std::uint64_t number = 0;      // the pull request number (never 0)
   std::uint64_t comment_id = 0;  // the inline review comment (never 0)
   bool operator==(const PullUnresolve&) const = default;
 };
 // `pr request-review REPOSITORY NUMBER USERNAMES...`.
 struct PullRequestReview {
-  std::string repository;              // OWNER/REPO as typed
-  std::uint64_t number = 0;            // the pull request number (never 0)
-  std::vector<std::string> usernames;  // one or more user names in command-line order
+  std::string repository{};              // OWNER/REPO as typed
+  std::uint64_t number = 0;              // the pull request number (never 0)
+  std::vector<std::string> usernames{};  // one or more user names in command-line order
   bool operator==(const PullRequestReview&) const = default;
 };
 // `pr create REPOSITORY --title TITLE --head HEAD`.
 struct PullCreate {
-  std::string repository;           // OWNER/REPO as typed
-  std::string title;                // -t/--title
-  std::string body;                 // -b/--body, empty unless given
-  std::vector<std::string> attach;  // --attach image paths in command-line order
-  std::string head;                 // -H/--head, the source branch
-  std::optional<std::string> base;  // -B/--base, the target branch
-  bool draft = false;               // -d/--draft
+  std::string repository{};           // OWNER/REPO as typed
+  std::string title{};                // -t/--title
+  std::string body{};                 // -b/--body, empty unless given
+  std::vector<std::string> attach{};  // --attach image paths in command-line order
+  std::string head{};                 // -H/--head, the source branch
+  std::optional<std::string> base{};  // -B/--base, the target branch
+  bool draft = false;                 // -d/--draft
   bool operator==(const PullCreate&) const = default;
 };
 // `pr checks REPOSITORY NUMBER`.
 struct PullChecks {
-  std::string repository;    // OWNER/REPO as typed
+  std::string repository{};  // OWNER/REPO as typed
   std::uint64_t number = 0;  // the pull request number (never 0)
   bool operator==(const PullChecks&) const = default;
 };
-using PullCommand = std::variant<PullDiff, PullTransition, PullEditComment, PullReview, PullMerge, PullEdit,
-                                 PullList, PullView, PullReviews, PullReply, PullResolve, PullUnresolve,
-                                 PullRequestReview, PullCreate, PullChecks>;
+using PullCommand =
+    std::variant<PullDiff, PullTransition, PullEditComment, PullReview, PullMerge, PullEdit, PullList, PullView,
+                 PullReviews, PullReply, PullResolve, PullUnresolve, PullRequestReview, PullCreate, PullChecks>;
 struct PullArgs {
-  PullCommand command;  // the chosen `pr` subcommand
+  PullCommand command{};  // the chosen `pr` subcommand
   bool operator==(const PullArgs&) const = default;
 };
 
@@ -280,27 +280,27 @@ struct PullArgs {
 
 // `run list REPOSITORY`.
 struct RunList {
-  std::string repository;                 // OWNER/REPO as typed
-  std::optional<std::string> state;       // --state, free text
-  std::optional<std::string> event_type;  // --event-type
-  std::optional<std::uint64_t> pr;        // --pr, a pull request number (never 0)
+  std::string repository{};                 // OWNER/REPO as typed
+  std::optional<std::string> state{};       // --state, free text
+  std::optional<std::string> event_type{};  // --event-type
+  std::optional<std::uint64_t> pr{};        // --pr, a pull request number (never 0)
   bool operator==(const RunList&) const = default;
 };
 // `run view REPOSITORY RUN_ID`.
 struct RunView {
-  std::string repository;  // OWNER/REPO as typed
-  std::string run_id;      // the run id (text)
+  std::string repository{};  // OWNER/REPO as typed
+  std::string run_id{};      // the run id (text)
   bool operator==(const RunView&) const = default;
 };
 // `run logs REPOSITORY RUN_ID`.
 struct RunLogs {
-  std::string repository;  // OWNER/REPO as typed
-  std::string run_id;      // the run id (text)
+  std::string repository{};  // OWNER/REPO as typed
+  std::string run_id{};      // the run id (text)
   bool operator==(const RunLogs&) const = default;
 };
 using RunCommand = std::variant<RunList, RunView, RunLogs>;
 struct RunArgs {
-  RunCommand command;  // the chosen `run` subcommand
+  RunCommand command{};  // the chosen `run` subcommand
   bool operator==(const RunArgs&) const = default;
 };
 
@@ -313,13 +313,13 @@ struct ImportList {
 };
 // `import start REPOSITORIES...`.
 struct ImportStart {
-  std::vector<std::uint64_t> repositories;  // GitHub repository ids, order and repeats kept (never 0)
-  std::optional<std::string> organization;  // --org
+  std::vector<std::uint64_t> repositories{};  // GitHub repository ids, order and repeats kept (never 0)
+  std::optional<std::string> organization{};  // --org
   bool operator==(const ImportStart&) const = default;
 };
 using ImportCommand = std::variant<ImportList, ImportStart>;
 struct ImportArgs {
-  ImportCommand command;  // the chosen `import` subcommand
+  ImportCommand command{};  // the chosen `import` subcommand
   bool operator==(const ImportArgs&) const = default;
 };
 
@@ -336,12 +336,12 @@ struct Membership {
 using Commands = std::variant<Membership, AuthArgs, RepoArgs, IssueArgs, PullArgs, RunArgs, ImportArgs>;
 
 struct Cli {
-  std::string host;                       // --host, else PELLIX_HOST, else the built-in default
-  std::optional<std::string> ssh_host;    // --ssh-host, else PELLIX_SSH_HOST (may be empty)
-  std::optional<std::uint16_t> ssh_port;  // --ssh-port, else PELLIX_SSH_PORT (0 included)
-  std::optional<std::string> request_id;  // --request-id, else PELLIX_REQUEST_ID
-  std::optional<std::string> body_file;   // --body-file (no environment fallback; "-" is a plain path here)
-  Commands command;                       // the command to run
+  std::string host{};                       // --host, else PELLIX_HOST, else the built-in default
+  std::optional<std::string> ssh_host{};    // --ssh-host, else PELLIX_SSH_HOST (may be empty)
+  std::optional<std::uint16_t> ssh_port{};  // --ssh-port, else PELLIX_SSH_PORT (0 included)
+  std::optional<std::string> request_id{};  // --request-id, else PELLIX_REQUEST_ID
+  std::optional<std::string> body_file{};   // --body-file (no environment fallback; "-" is a plain path here)
+  Commands command{};                       // the command to run
   bool operator==(const Cli&) const = default;
 };
 
@@ -356,7 +356,7 @@ std::string command_path(const Commands& command);
 // a usage error, with the stream it belongs on and the process exit status.
 struct ParseExit {
   enum class Stream { Stdout, Stderr };
-  std::string text;  // the complete output, final newline included
+  std::string text{};  // the complete output, final newline included
   Stream stream = Stream::Stderr;
   int status = 2;
   bool operator==(const ParseExit&) const = default;

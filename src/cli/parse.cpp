@@ -94,12 +94,12 @@ AuthArgs auth_args_from_matches(const Matches& m) {
 }
 
 RepoArgs repo_args_from_matches(const Matches& m) {
-  return {subcommand_from_matches<RepoCommand>(
-      m, {{"list", [](const Reader&) { return RepoList{}; }},
-          {"create", [](const Reader& r) {
-             return RepoCreate{r.text("name"), r.optional_text("organization"), r.required<Visibility>("visibility"),
-                               r.optional_text("description")};
-           }}})};
+  return {subcommand_from_matches<RepoCommand>(m, {{"list", [](const Reader&) { return RepoList{}; }},
+                                                   {"create", [](const Reader& r) {
+                                                      return RepoCreate{r.text("name"), r.optional_text("organization"),
+                                                                        r.required<Visibility>("visibility"),
+                                                                        r.optional_text("description")};
+                                                    }}})};
 }
 
 IssueArgs issue_args_from_matches(const Matches& m) {
@@ -110,11 +110,12 @@ IssueArgs issue_args_from_matches(const Matches& m) {
              return IssueCreateLabel{r.text("repository"), r.text("name"), r.text("color"), r.text("description")};
            }},
           {"edit",
-           [](const Reader& r) { return IssueEdit{r.text("repository"), r.number("number"), r.text("input")}; }},
+           [](const Reader& r) {
+             return IssueEdit{r.text("repository"), r.number("number"), r.text("input")};
+           }},
           {"edit-comment",
            [](const Reader& r) {
-             return IssueEditComment{r.text("repository"), r.number("number"), r.number("comment_id"),
-                                     r.text("input")};
+             return IssueEditComment{r.text("repository"), r.number("number"), r.number("comment_id"), r.text("input")};
            }},
           {"list",
            [](const Reader& r) {
@@ -122,21 +123,24 @@ IssueArgs issue_args_from_matches(const Matches& m) {
            }},
           {"view",
            [](const Reader& r) {
-             return IssueView{r.text("repository"), r.number("number"),
-                              r.optional<std::uint64_t>("comments_before")};
+             return IssueView{r.text("repository"), r.number("number"), r.optional<std::uint64_t>("comments_before")};
            }},
           {"create",
            [](const Reader& r) {
-             return IssueCreate{r.text("repository"), r.text("title"), r.text("body"),
-                                r.list<std::string>("attach")};
+             return IssueCreate{r.text("repository"), r.text("title"), r.text("body"), r.list<std::string>("attach")};
            }},
           {"comment",
            [](const Reader& r) {
              return IssueComment{r.text("repository"), r.number("number"), r.optional_text("body"),
                                  r.list<std::string>("attach")};
            }},
-          {"close", [](const Reader& r) { return IssueClose{r.text("repository"), r.number("number")}; }},
-          {"reopen", [](const Reader& r) { return IssueReopen{r.text("repository"), r.number("number")}; }}})};
+          {"close",
+           [](const Reader& r) {
+             return IssueClose{r.text("repository"), r.number("number")};
+           }},
+          {"reopen", [](const Reader& r) {
+             return IssueReopen{r.text("repository"), r.number("number")};
+           }}})};
 }
 
 PullArgs pull_command_from_matches(const Matches& m) {
@@ -153,11 +157,12 @@ PullArgs pull_command_from_matches(const Matches& m) {
            }},
           {"edit-comment",
            [](const Reader& r) {
-             return PullEditComment{r.text("repository"), r.number("number"), r.number("comment_id"),
-                                    r.text("input")};
+             return PullEditComment{r.text("repository"), r.number("number"), r.number("comment_id"), r.text("input")};
            }},
           {"review",
-           [](const Reader& r) { return PullReview{r.text("repository"), r.number("number"), r.text("input")}; }},
+           [](const Reader& r) {
+             return PullReview{r.text("repository"), r.number("number"), r.text("input")};
+           }},
           {"merge",
            [](const Reader& r) {
              return PullMerge{r.text("repository"), r.number("number"), r.optional<MergeStrategy>("strategy"),
@@ -165,22 +170,30 @@ PullArgs pull_command_from_matches(const Matches& m) {
            }},
           {"edit",
            [](const Reader& r) {
-             return PullEdit{r.text("repository"),       r.number("number"),
-                             r.optional_text("body"),    r.optional_text("title"),
-                             r.optional_text("base"),    r.list<std::string>("attach"),
+             return PullEdit{r.text("repository"),
+                             r.number("number"),
+                             r.optional_text("body"),
+                             r.optional_text("title"),
+                             r.optional_text("base"),
+                             r.list<std::string>("attach"),
                              std::nullopt};
            }},
           {"list",
-           [](const Reader& r) { return PullList{r.text("repository"), r.required<ListState>("state")}; }},
+           [](const Reader& r) {
+             return PullList{r.text("repository"), r.required<ListState>("state")};
+           }},
           {"view",
            [](const Reader& r) {
              return PullView{r.text("repository"), r.number("number"), r.required<bool>("comments")};
            }},
-          {"reviews", [](const Reader& r) { return PullReviews{r.text("repository"), r.number("number")}; }},
+          {"reviews",
+           [](const Reader& r) {
+             return PullReviews{r.text("repository"), r.number("number")};
+           }},
           {"reply",
            [](const Reader& r) {
-             return PullReply{r.text("repository"), r.number("number"), r.number("comment_id"),
-                              r.optional_text("body"), r.list<std::string>("attach")};
+             return PullReply{r.text("repository"), r.number("number"), r.number("comment_id"), r.optional_text("body"),
+                              r.list<std::string>("attach")};
            }},
           {"resolve",
            [](const Reader& r) {
@@ -200,18 +213,25 @@ PullArgs pull_command_from_matches(const Matches& m) {
                                r.list<std::string>("attach"), r.text("head"),  r.optional_text("base"),
                                r.required<bool>("draft")};
            }},
-          {"checks", [](const Reader& r) { return PullChecks{r.text("repository"), r.number("number")}; }}})};
+          {"checks", [](const Reader& r) {
+             return PullChecks{r.text("repository"), r.number("number")};
+           }}})};
 }
 
 RunArgs run_args_from_matches(const Matches& m) {
-  return {subcommand_from_matches<RunCommand>(
-      m, {{"list",
-           [](const Reader& r) {
-             return RunList{r.text("repository"), r.optional_text("state"), r.optional_text("event_type"),
-                            r.optional<std::uint64_t>("pr")};
-           }},
-          {"view", [](const Reader& r) { return RunView{r.text("repository"), r.text("run_id")}; }},
-          {"logs", [](const Reader& r) { return RunLogs{r.text("repository"), r.text("run_id")}; }}})};
+  return {subcommand_from_matches<RunCommand>(m, {{"list",
+                                                   [](const Reader& r) {
+                                                     return RunList{r.text("repository"), r.optional_text("state"),
+                                                                    r.optional_text("event_type"),
+                                                                    r.optional<std::uint64_t>("pr")};
+                                                   }},
+                                                  {"view",
+                                                   [](const Reader& r) {
+                                                     return RunView{r.text("repository"), r.text("run_id")};
+                                                   }},
+                                                  {"logs", [](const Reader& r) {
+                                                     return RunLogs{r.text("repository"), r.text("run_id")};
+                                                   }}})};
 }
 
 ImportArgs import_args_from_matches(const Matches& m) {

@@ -146,13 +146,14 @@ class Parser {
 
   // One option or flag met on the command line, with its attached value if any.
   std::optional<ParseExit> occurrence(const CommandSpec& cmd, const std::string& path, const ArgSpec& arg,
-                                      const std::optional<std::string>& attached, Matches& m,
-                                      const ArgSpec*& pending) {
+                                      const std::optional<std::string>& attached, Matches& m, const ArgSpec*& pending) {
     if (!arg.takes_value() && attached) {
-      return shape_error(cmd, path,
-                         {"unexpected value '" + lossy_utf8(*attached) + "' for '" + arg.display() +
-                              "' found; no more were expected",
-                          {}, {}, {}});
+      return shape_error(
+          cmd, path,
+          {"unexpected value '" + lossy_utf8(*attached) + "' for '" + arg.display() + "' found; no more were expected",
+           {},
+           {},
+           {}});
     }
     if (arg.kind == ValueKind::Help) return ParseExit{render_help(cmd, path), ParseExit::Stream::Stdout, 0};
     if (arg.kind == ValueKind::Version)
@@ -248,16 +249,22 @@ class Parser {
         value = raw;
         break;
       case ValueKind::ListState:
-        if (auto v = parse_list_state(raw)) value = *v;
-        else return not_possible();
+        if (auto v = parse_list_state(raw))
+          value = *v;
+        else
+          return not_possible();
         break;
       case ValueKind::Visibility:
-        if (auto v = parse_visibility(raw)) value = *v;
-        else return not_possible();
+        if (auto v = parse_visibility(raw))
+          value = *v;
+        else
+          return not_possible();
         break;
       case ValueKind::MergeStrategy:
-        if (auto v = parse_merge_strategy(raw)) value = *v;
-        else return not_possible();
+        if (auto v = parse_merge_strategy(raw))
+          value = *v;
+        else
+          return not_possible();
         break;
       case ValueKind::Flag:
       case ValueKind::Help:
@@ -291,15 +298,17 @@ class Parser {
     };
 
     if (!cmd.subcommands.empty() && !m.subcommand) {
-      const bool any_given =
-          std::any_of(m.args.begin(), m.args.end(), [](const auto& e) { return e.second.source != ValueSource::Default; });
+      const bool any_given = std::any_of(m.args.begin(), m.args.end(),
+                                         [](const auto& e) { return e.second.source != ValueSource::Default; });
       if (cmd.help_when_empty && !any_given) return ParseExit{render_help(cmd, path), ParseExit::Stream::Stderr, 2};
       if (cmd.subcommand_required) {
         std::vector<std::string> names;
         for (const auto& sub : cmd.subcommands) names.push_back(sub.name);
         return shape_error(cmd, path,
                            {"'" + path + "' requires a subcommand but one was not provided",
-                            {"[subcommands: " + join(names, ", ") + "]"}, {}, {}});
+                            {"[subcommands: " + join(names, ", ") + "]"},
+                            {},
+                            {}});
       }
     }
 

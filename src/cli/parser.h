@@ -27,8 +27,8 @@ struct MatchedArg {
 // chosen below it with that subcommand's own matches.
 struct Matches {
   std::map<std::string, MatchedArg, std::less<>> args;
-  std::string subcommand_name;           // empty when no subcommand was given
-  std::shared_ptr<Matches> subcommand;   // set together with subcommand_name
+  std::string subcommand_name;          // empty when no subcommand was given
+  std::shared_ptr<Matches> subcommand;  // set together with subcommand_name
 };
 
 using MatchOutcome = std::variant<Matches, ParseExit>;

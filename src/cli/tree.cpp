@@ -133,10 +133,17 @@ class Arg {
     spec_.id = std::move(id);
     spec_.kind = kind;
     switch (kind) {
-      case ValueKind::ListState: spec_.choices = list_state_values(); break;
-      case ValueKind::Visibility: spec_.choices = visibility_values(); break;
-      case ValueKind::MergeStrategy: spec_.choices = merge_strategy_values(); break;
-      default: break;
+      case ValueKind::ListState:
+        spec_.choices = list_state_values();
+        break;
+      case ValueKind::Visibility:
+        spec_.choices = visibility_values();
+        break;
+      case ValueKind::MergeStrategy:
+        spec_.choices = merge_strategy_values();
+        break;
+      default:
+        break;
     }
   }
   ArgSpec spec_;
@@ -185,9 +192,9 @@ CommandSpec build_repo() {
 
 CommandSpec build_run() {
   CommandSpec run = group("run", "Inspect managed CI runs and their logs");
-  run.subcommands.push_back(command("list", "List managed CI runs, optionally for one trigger",
-                                    {repository(), Arg::option("state"), Arg::option("event_type"),
-                                     Arg::option("pr", ValueKind::NonZeroU64)}));
+  run.subcommands.push_back(command(
+      "list", "List managed CI runs, optionally for one trigger",
+      {repository(), Arg::option("state"), Arg::option("event_type"), Arg::option("pr", ValueKind::NonZeroU64)}));
   run.subcommands.push_back(command("view", "Show one run's status, steps, and logged output",
                                     {repository(), Arg::positional("run_id").required()}));
   run.subcommands.push_back(command("logs", "Show the steps and logged output for one run",
@@ -203,7 +210,8 @@ CommandSpec build_import() {
       {Arg::positional("repositories", ValueKind::NonZeroU64).required().multiple(),
        Arg::option("organization")
            .long_name("org")
-           .help("Organization to import into. Defaults to your only organization, otherwise the one named like you")}));
+           .help(
+               "Organization to import into. Defaults to your only organization, otherwise the one named like you")}));
   return import;
 }
 
@@ -213,8 +221,7 @@ void finalize(CommandSpec& cmd, const std::vector<ArgSpec>& inherited) {
   for (const auto& global : inherited)
     if (!cmd.find_arg(global.id)) cmd.args.push_back(global);
   cmd.args.push_back(Arg::option("help", ValueKind::Help).short_name('h').help("Print help"));
-  if (cmd.version)
-    cmd.args.push_back(Arg::option("version", ValueKind::Version).short_name('V').help("Print version"));
+  if (cmd.version) cmd.args.push_back(Arg::option("version", ValueKind::Version).short_name('V').help("Print version"));
 
   std::vector<ArgSpec> globals = inherited;
   for (const auto& arg : cmd.args)
@@ -243,27 +250,25 @@ CommandSpec build_issue_subcommands(CommandSpec issue) {
   subs.push_back(command("edit", "Edit title, body, labels or assignees using a JSON file (or - for stdin)",
                          {repository(), number(), input()}));
   subs.push_back(command("edit-comment", kNoAbout, {repository(), number(), comment_id(), input()}));
-  subs.push_back(command("list", kNoAbout,
-                         {repository(), Arg::option("search"),
-                          Arg::option("state", ValueKind::ListState).default_value("open")}));
-  subs.push_back(command(
-      "view", kNoAbout,
-      {repository(), number(),
-       Arg::option("comments_before", ValueKind::NonZeroU64)
-           .help("Continue the comment page using comments_next_before from a previous response")}));
-  subs.push_back(command(
-      "create", kNoAbout,
-      {repository(), Arg::option("title").short_name('t').required(),
-       Arg::option("body").short_name('b').default_value(""),
-       Arg::option("attach", ValueKind::Path)
-           .repeatable()
-           .help("Append a local PNG, JPEG, GIF, or WebP image (repeatable; URLs are public)")}));
-  subs.push_back(command("comment", kNoAbout,
+  subs.push_back(
+      command("list", kNoAbout,
+              {repository(), Arg::option("search"), Arg::option("state", ValueKind::ListState).default_value("open")}));
+  subs.push_back(command("view", kNoAbout,
                          {repository(), number(),
-                          Arg::option("body").short_name('b').required_unless({"attach", "body_file"}),
+                          Arg::option("comments_before", ValueKind::NonZeroU64)
+                              .help("Continue the comment page using comments_next_before from a previous response")}));
+  subs.push_back(command("create", kNoAbout,
+                         {repository(), Arg::option("title").short_name('t').required(),
+                          Arg::option("body").short_name('b').default_value(""),
                           Arg::option("attach", ValueKind::Path)
                               .repeatable()
-                              .help("Append a local image (repeatable; URLs are public)")}));
+                              .help("Append a local PNG, JPEG, GIF, or WebP image (repeatable; URLs are public)")}));
+  subs.push_back(
+      command("comment", kNoAbout,
+              {repository(), number(), Arg::option("body").short_name('b').required_unless({"attach", "body_file"}),
+               Arg::option("attach", ValueKind::Path)
+                   .repeatable()
+                   .help("Append a local image (repeatable; URLs are public)")}));
   subs.push_back(command("close", kNoAbout, {repository(), number()}));
   subs.push_back(command("reopen", kNoAbout, {repository(), number()}));
   return issue;
@@ -284,9 +289,9 @@ CommandSpec build_pr_subcommands(CommandSpec pr) {
                           Arg::option("input", ValueKind::Path)
                               .required()
                               .help("JSON containing commit_sha, verdict, body, and comments (maximum 100)")}));
-  subs.push_back(command("merge", "Merge using the repository's approval, review, and check policies",
-                         {repository(), number(), Arg::option("strategy", ValueKind::MergeStrategy),
-                          Arg::option("expected_head")}));
+  subs.push_back(command(
+      "merge", "Merge using the repository's approval, review, and check policies",
+      {repository(), number(), Arg::option("strategy", ValueKind::MergeStrategy), Arg::option("expected_head")}));
   subs.push_back(command(
       "edit", "Edit the pull request title, description, or base branch",
       {repository(), number(),
@@ -295,8 +300,8 @@ CommandSpec build_pr_subcommands(CommandSpec pr) {
        Arg::option("attach", ValueKind::Path)
            .repeatable()
            .help("Append a local image; without --body, also requires repo:read to preserve the description")}));
-  subs.push_back(command("list", kNoAbout,
-                         {repository(), Arg::option("state", ValueKind::ListState).default_value("open")}));
+  subs.push_back(
+      command("list", kNoAbout, {repository(), Arg::option("state", ValueKind::ListState).default_value("open")}));
   subs.push_back(command("view", "Show a pull request, optionally including discussion and review comments",
                          {repository(), number(), Arg::flag("comments")}));
   subs.push_back(command("reviews", "Show submitted reviews and inline review threads", {repository(), number()}));
@@ -304,19 +309,18 @@ CommandSpec build_pr_subcommands(CommandSpec pr) {
                          {repository(), number(), comment_id(),
                           Arg::option("body").short_name('b').required_unless({"attach", "body_file"}),
                           Arg::option("attach", ValueKind::Path).repeatable().help(kAttachHelp)}));
-  subs.push_back(command("resolve", "Resolve an inline review comment conversation",
-                         {repository(), number(), comment_id()}));
+  subs.push_back(
+      command("resolve", "Resolve an inline review comment conversation", {repository(), number(), comment_id()}));
   subs.push_back(command("unresolve", "Reopen a resolved inline review comment conversation",
                          {repository(), number(), comment_id()}));
   subs.push_back(command("request-review", "Request or re-request review from repository collaborators",
                          {repository(), number(), Arg::positional("usernames").required().multiple()}));
-  subs.push_back(command(
-      "create", kNoAbout,
-      {repository(), Arg::option("title").short_name('t').required(),
-       Arg::option("body").short_name('b').default_value(""),
-       Arg::option("attach", ValueKind::Path).repeatable().help(kAttachHelp),
-       Arg::option("head").short_name('H').required(), Arg::option("base").short_name('B'),
-       Arg::flag("draft").short_name('d')}));
+  subs.push_back(command("create", kNoAbout,
+                         {repository(), Arg::option("title").short_name('t').required(),
+                          Arg::option("body").short_name('b').default_value(""),
+                          Arg::option("attach", ValueKind::Path).repeatable().help(kAttachHelp),
+                          Arg::option("head").short_name('H').required(), Arg::option("base").short_name('B'),
+                          Arg::flag("draft").short_name('d')}));
   subs.push_back(command("checks", "Show current CI checks for the pull request head", {repository(), number()}));
   return pr;
 }
@@ -333,22 +337,24 @@ CommandSpec build_subcommands(CommandSpec top) {
 }
 
 CommandSpec build_cli_command(const EnvLookup& env) {
-  CommandSpec top = command(
-      build::kProgramName, "Pellix from the command line",
-      {Arg::option("host").env("PELLIX_HOST", env).default_value(build::kDefaultHost).help("The Pellix instance to use"),
-       Arg::option("ssh_host")
-           .env("PELLIX_SSH_HOST", env)
-           .help("SSH host or Host alias. Defaults to the hostname in PELLIX_HOST"),
-       Arg::option("ssh_port", ValueKind::U16)
-           .env("PELLIX_SSH_PORT", env)
-           .help("SSH port. OpenSSH configuration is used when omitted"),
-       Arg::option("request_id")
-           .env("PELLIX_REQUEST_ID", env)
-           .global()
-           .help("Stable key for retrying an issue, PR, or conversation comment submission"),
-       Arg::option("body_file", ValueKind::Path)
-           .global()
-           .help("Read a comment or description from a UTF-8 file, or - for stdin")});
+  CommandSpec top = command(build::kProgramName, "Pellix from the command line",
+                            {Arg::option("host")
+                                 .env("PELLIX_HOST", env)
+                                 .default_value(build::kDefaultHost)
+                                 .help("The Pellix instance to use"),
+                             Arg::option("ssh_host")
+                                 .env("PELLIX_SSH_HOST", env)
+                                 .help("SSH host or Host alias. Defaults to the hostname in PELLIX_HOST"),
+                             Arg::option("ssh_port", ValueKind::U16)
+                                 .env("PELLIX_SSH_PORT", env)
+                                 .help("SSH port. OpenSSH configuration is used when omitted"),
+                             Arg::option("request_id")
+                                 .env("PELLIX_REQUEST_ID", env)
+                                 .global()
+                                 .help("Stable key for retrying an issue, PR, or conversation comment submission"),
+                             Arg::option("body_file", ValueKind::Path)
+                                 .global()
+                                 .help("Read a comment or description from a UTF-8 file, or - for stdin")});
   top = build_subcommands(std::move(top));
   top.version = build::kVersion;
   top.subcommand_required = true;

@@ -30,22 +30,22 @@ enum class ValueKind {
 };
 
 struct ArgSpec {
-  std::string id;                          // the record field it fills
-  bool positional = false;                 // positional value (else an option or flag)
-  std::string long_name;                   // option: long form without "--"
-  char short_name = 0;                     // option: short form, 0 when none
-  std::string value_name;                  // shown in angle brackets; empty for flags
-  ValueKind kind = ValueKind::Text;        // how the raw text is read
-  std::vector<std::string> choices;        // possible values (Choice and enumerations), in order
-  std::optional<std::string> help;         // help text, when it has one
-  std::optional<std::string> env_name;     // environment fallback variable
-  std::optional<std::string> env_value;    // that variable's value when the tree was built
-  std::optional<std::string> default_value;  // default, as text that goes through the same checks
-  bool required = false;                   // must be given
+  std::string id;                                // the record field it fills
+  bool positional = false;                       // positional value (else an option or flag)
+  std::string long_name;                         // option: long form without "--"
+  char short_name = 0;                           // option: short form, 0 when none
+  std::string value_name;                        // shown in angle brackets; empty for flags
+  ValueKind kind = ValueKind::Text;              // how the raw text is read
+  std::vector<std::string> choices;              // possible values (Choice and enumerations), in order
+  std::optional<std::string> help;               // help text, when it has one
+  std::optional<std::string> env_name;           // environment fallback variable
+  std::optional<std::string> env_value;          // that variable's value when the tree was built
+  std::optional<std::string> default_value;      // default, as text that goes through the same checks
+  bool required = false;                         // must be given
   std::vector<std::string> required_unless_any;  // required unless one of these ids is given
-  bool repeatable = false;                 // option that may repeat; values are appended
-  bool multiple = false;                   // positional that takes one or more values
-  bool global = false;                     // accepted at every level below its declaration
+  bool repeatable = false;                       // option that may repeat; values are appended
+  bool multiple = false;                         // positional that takes one or more values
+  bool global = false;                           // accepted at every level below its declaration
 
   bool takes_value() const { return kind != ValueKind::Flag && kind != ValueKind::Help && kind != ValueKind::Version; }
   // The argument as help and errors show it: "--ssh-port <SSH_PORT>", "--draft", "<REPOSITORY>", "<USERNAMES>...".
@@ -53,14 +53,14 @@ struct ArgSpec {
 };
 
 struct CommandSpec {
-  std::string name;                        // the command's word
-  std::optional<std::string> about;        // about text, when it has one
-  std::optional<std::string> version;      // version text; the command gets -V/--version
-  std::vector<ArgSpec> args;               // in declaration order
-  std::vector<CommandSpec> subcommands;    // in declaration order
-  bool subcommand_required = false;        // a subcommand must follow
-  bool help_when_empty = false;            // given nothing of its own level: print help instead of parsing
-  bool is_help_subcommand = false;         // the generated `help` subcommand
+  std::string name;                      // the command's word
+  std::optional<std::string> about;      // about text, when it has one
+  std::optional<std::string> version;    // version text; the command gets -V/--version
+  std::vector<ArgSpec> args;             // in declaration order
+  std::vector<CommandSpec> subcommands;  // in declaration order
+  bool subcommand_required = false;      // a subcommand must follow
+  bool help_when_empty = false;          // given nothing of its own level: print help instead of parsing
+  bool is_help_subcommand = false;       // the generated `help` subcommand
 
   const ArgSpec* find_arg(std::string_view id) const;
   const ArgSpec* find_long(std::string_view long_name) const;

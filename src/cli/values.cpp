@@ -7,9 +7,14 @@
 namespace plx::cli {
 
 std::string_view value_type_name(const Value& value) {
-  static constexpr std::string_view kNames[] = {"text",         "unsigned 64-bit integer", "signed 64-bit integer",
-                                                "unsigned 16-bit integer", "boolean", "ListState",
-                                                "Visibility",   "MergeStrategy"};
+  static constexpr std::string_view kNames[] = {"text",
+                                                "unsigned 64-bit integer",
+                                                "signed 64-bit integer",
+                                                "unsigned 16-bit integer",
+                                                "boolean",
+                                                "ListState",
+                                                "Visibility",
+                                                "MergeStrategy"};
   static_assert(std::size(kNames) == std::variant_size_v<Value>);
   return kNames[value.index()];
 }

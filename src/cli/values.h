@@ -17,8 +17,8 @@ namespace plx::cli {
 
 // A typed argument value as the parser stores it. Text, path and fixed-list
 // values are strings; the three value enumerations keep their own types.
-using Value = std::variant<std::string, std::uint64_t, std::int64_t, std::uint16_t, bool, ListState, Visibility,
-                           MergeStrategy>;
+using Value =
+    std::variant<std::string, std::uint64_t, std::int64_t, std::uint16_t, bool, ListState, Visibility, MergeStrategy>;
 
 // The name of the type a Value alternative holds (for internal-failure messages).
 std::string_view value_type_name(const Value& value);
