@@ -42,8 +42,9 @@ struct Number {
 
 // "integer `5`", "floating point `1.0`": how a number is named in messages.
 std::string describe_number(const Number& n);
-// How a double is named in messages: shortest round-trip, fixed notation,
-// with ".0" when it has no fraction ("1.0", "0.5", "100000000000000000000.0").
+// How a double is named in messages: the shortest digits that read back as
+// it, without exponent, ".0" added when there is no fraction ("1.0", "0.5",
+// "18446744073709552000.0", "0.0000001").
 std::string describe_float(double f);
 // "string \"...\"" with quotes, backslashes and control characters escaped.
 std::string describe_string(std::string_view s);

@@ -100,6 +100,12 @@ struct Pull {
   JsonObject meta;
 };
 
+// A record that holds records of its own kind: typed nesting of any depth.
+struct Tree {
+  std::vector<Tree> children;
+  std::vector<State> states;
+};
+
 }  // namespace plx::api::jsontest
 
 namespace plx::api {
@@ -189,7 +195,7 @@ struct RecordDesc<jsontest::Fault> {
   static constexpr auto fields = std::make_tuple(field("billing_url", &R::billing_url, Presence::OptionalOmitted),
                                                  field("error", &R::error, Presence::Required),
                                                  field("errors", &R::errors, Presence::ListOmittedWhenEmpty));
-  static constexpr Ops ops = Ops::ReadText;
+  static constexpr Ops ops = Ops::ReadText | Ops::ReadValue | Ops::WriteCompact;
 };
 
 template <>
@@ -230,4 +236,40 @@ struct RecordDesc<jsontest::Pull> {
   static constexpr Ops ops = Ops::ReadText | Ops::WritePretty;
 };
 
+template <>
+struct RecordDesc<jsontest::Tree> {
+  using R = jsontest::Tree;
+  static constexpr std::string_view name = "Tree";
+  static constexpr auto fields = std::make_tuple(field("children", &R::children, Presence::ListOmittedWhenEmpty),
+                                                 field("states", &R::states, Presence::ListOmittedWhenEmpty));
+  static constexpr Ops ops = Ops::ReadText | Ops::ReadValue | Ops::WriteCompact;
+};
+
 }  // namespace plx::api
+
+namespace plx::api::jsontest {
+
+// Reads `input` as a T from text: its compact form, or the failure text.
+template <class T>
+std::string via_text(std::string_view input) {
+  auto r = read_json<T>(input);
+  return r.ok() ? write_compact(*r) : r.error().to_string();
+}
+
+// Reads `input` as a JsonValue, then a T from that value: its compact form,
+// or the failure text.
+template <class T>
+std::string via_value(std::string_view input) {
+  auto v = read_json<JsonValue>(input);
+  if (!v.ok()) return "not a JSON document: " + v.error().to_string();
+  auto r = from_value<T>(*v);
+  return r.ok() ? write_compact(*r) : r.error().to_string();
+}
+
+// The failure text of a reading ("message at line L column C"), or "ok".
+template <class T>
+std::string outcome(const Result<T, JsonError>& r) {
+  return r.ok() ? std::string("ok") : r.error().to_string();
+}
+
+}  // namespace plx::api::jsontest
