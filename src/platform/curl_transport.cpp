@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <ctime>
 #include <optional>
 #include <string_view>
@@ -143,9 +144,23 @@ class SigpipeBlock {
 // What the callbacks collect during one transfer.
 struct Transfer {
   HttpResponse response;
+  const std::function<bool(uint16_t)>* read_body = nullptr;  // from the request
+  uint16_t status = 0;         // of the current head
   bool interim = false;        // the current head belongs to a 1xx response
   bool head_complete = false;  // the head of the final response has arrived
+  bool body_skipped = false;   // the transfer was stopped after the head on purpose
 };
+
+uint16_t status_of(std::string_view status_line) {
+  const size_t space = status_line.find(' ');
+  if (space == std::string_view::npos || status_line.size() < space + 4) return 0;
+  uint16_t code = 0;
+  for (char c : status_line.substr(space + 1, 3)) {
+    if (c < '0' || c > '9') return 0;
+    code = static_cast<uint16_t>(code * 10 + (c - '0'));
+  }
+  return code;
+}
 
 std::string_view trim_ows(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -164,13 +179,18 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     // A new head (after an interim 1xx response) replaces what came before.
     transfer->response.headers.clear();
     transfer->head_complete = false;
-    const size_t space = line.find(' ');
-    transfer->interim = space != std::string_view::npos && space + 1 < line.size() && line[space + 1] == '1';
+    transfer->status = status_of(line);
+    transfer->interim = transfer->status >= 100 && transfer->status < 200;
     return length;
   }
   if (transfer->head_complete) return length;  // trailers of a chunked body
   if (line.empty()) {
-    if (!transfer->interim) transfer->head_complete = true;
+    if (transfer->interim) return length;
+    transfer->head_complete = true;
+    if (transfer->read_body != nullptr && *transfer->read_body && !(*transfer->read_body)(transfer->status)) {
+      transfer->body_skipped = true;
+      return 0;  // stops the transfer here
+    }
     return length;
   }
   auto& headers = transfer->response.headers;
@@ -242,6 +262,7 @@ class CurlTransport final : public HttpTransport {
     if (!listed) return builder_error("out of memory");
 
     Transfer transfer;
+    transfer.read_body = &request.read_body;
     char error_buffer[CURL_ERROR_SIZE] = {};
     const std::string proxy = proxy_for_url(request.url);
 
@@ -303,7 +324,7 @@ class CurlTransport final : public HttpTransport {
     // Nothing of this request stays behind in the handle (the kept connection does).
     curl_easy_reset(handle_);
 
-    if (code != CURLE_OK) {
+    if (code != CURLE_OK && !transfer.body_skipped) {
       const std::string cause = curl_description(code, error_buffer);
       if (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL) return builder_error(cause);
       if (transfer.head_complete) {
@@ -314,6 +335,7 @@ class CurlTransport final : public HttpTransport {
       }
       return failure("error sending request for url (" + request.url + ")", cause);
     }
+    if (transfer.body_skipped) transfer.response.body.clear();
     transfer.response.status = static_cast<uint16_t>(status);
     return std::move(transfer.response);
   }

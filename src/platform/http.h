@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,10 @@ struct HttpRequest {
   std::string url;                  // absolute, path and query already encoded; sent exactly as formed
   std::vector<HttpHeader> headers;  // request-specific headers, after the client's default headers
   std::optional<std::string> body;  // bytes sent as they are; no body when absent
+  // When set and false for the status of the final response, its body is left
+  // unread: the response comes back as soon as its head has arrived, with an
+  // empty body. Unset: every body is read.
+  std::function<bool(uint16_t status)> read_body = {};
 };
 
 struct HttpResponse {

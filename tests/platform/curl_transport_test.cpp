@@ -259,6 +259,33 @@ TEST_F(CurlTransportTest, ConnectLimitCoversTheTlsHandshake) {
   EXPECT_EQ(response.error().detail<HttpBodyFailure>(), nullptr);
 }
 
+TEST_F(CurlTransportTest, BodyLeftUnreadWhenTheCallerDoesNotWantIt) {
+  // The body never completes: only a transfer that stops after the head succeeds.
+  const auto script = [](FakeConnection& c) {
+    c.read_request();
+    c.write("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 500 Internal Server Error\r\nContent-Length: 50\r\n\r\n{\"e");
+    c.wait_for_close(5000);
+  };
+  auto settings = api_settings();
+  settings.total_timeout = 300ms;
+  auto http = transport(settings);
+  const auto documented = [](uint16_t status) { return status == 200 || status == 404; };
+
+  FakeHttpServer server(script);
+  auto response = http->send({"GET", server.url("/x"), {}, std::nullopt, documented});
+  ASSERT_TRUE(response.ok()) << response.error().joined();
+  EXPECT_EQ(response->status, 500);
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(response->headers, (Headers{{"Content-Length", "50"}}));
+  EXPECT_EQ(response->body, "");
+
+  FakeHttpServer read_anyway(script);
+  auto failed = http->send({"GET", read_anyway.url("/x"), {}, std::nullopt, [](uint16_t) { return true; }});
+  ASSERT_FALSE(failed.ok());
+  ASSERT_NE(failed.error().detail<HttpBodyFailure>(), nullptr);
+  EXPECT_EQ(failed.error().detail<HttpBodyFailure>()->status, 500);
+}
+
 TEST_F(CurlTransportTest, ConnectionClosedMidBodyKeepsTheHead) {
   FakeHttpServer server([](FakeConnection& c) {
     c.read_request();
