@@ -4,7 +4,7 @@
 // commit SHAs whose length or shape is checked when a value is made.
 //
 // Every constrained type is a distinct C++ type (an instantiation of
-// ConstrainedText with its own tag) that can only be made through `parse`,
+// CheckedText with its own tag) that can only be made through `parse`,
 // which runs the type's check and gives either the value or the check's
 // message ("longer than 500 characters", "shorter than 1 characters",
 // "doesn't match pattern "^[0-9a-f]{40}$"").
@@ -17,6 +17,7 @@
 #include <string_view>
 #include <utility>
 
+#include "api/json/traits.h"
 #include "platform/failure.h"
 
 namespace plx::api {
@@ -40,24 +41,28 @@ Status<std::string> validate_commit_sha(std::string_view text);         // ^[0-9
 //   static constexpr std::string_view name;            // the type's name
 //   static Status<std::string> check(std::string_view); // its rule
 template <class Tag>
-class ConstrainedText {
+class CheckedText {
  public:
   using tag_type = Tag;
   static constexpr std::string_view type_name = Tag::name;
 
   // The value made from `text`, or the check's message.
-  static Result<ConstrainedText, std::string> parse(std::string text) {
+  static Result<CheckedText, std::string> parse(std::string text) {
     auto checked = Tag::check(text);
     if (!checked) return std::move(checked).error();
-    return ConstrainedText(std::move(text));
+    return CheckedText(std::move(text));
   }
 
   const std::string& str() const { return text_; }
 
-  friend bool operator==(const ConstrainedText& a, const ConstrainedText& b) { return a.text_ == b.text_; }
+  friend bool operator==(const CheckedText& a, const CheckedText& b) { return a.text_ == b.text_; }
 
  private:
-  explicit ConstrainedText(std::string text) : text_(std::move(text)) {}
+  // Only the JSON readers make a blank value, which they overwrite with a
+  // checked one before the record holding it is handed out.
+  friend struct plx::api::JsonAccess;
+  CheckedText() = default;
+  explicit CheckedText(std::string text) : text_(std::move(text)) {}
   std::string text_;
 };
 
@@ -66,7 +71,7 @@ class ConstrainedText {
     static constexpr std::string_view name = #Type;                                 \
     static Status<std::string> check(std::string_view t) { return validator(t); }   \
   };                                                                                \
-  using Type = ConstrainedText<Type##Tag>;
+  using Type = CheckedText<Type##Tag>;
 
 // Request bodies and input documents.
 PLX_CONSTRAINED_TEXT(NewIssueTitle, validate_text_1_to_500)
@@ -131,10 +136,6 @@ PLX_OWNER_REPO_OPERATIONS(PLX_OWNER_REPO_PAIR)
 
 #undef PLX_CONSTRAINED_TEXT
 
-// True for the instantiations of ConstrainedText.
-template <class T>
-inline constexpr bool is_constrained_text = false;
-template <class Tag>
-inline constexpr bool is_constrained_text<ConstrainedText<Tag>> = true;
+static_assert(ConstrainedText<NewIssueTitle>, "constrained types must meet the JSON engine's contract");
 
 }  // namespace plx::api
