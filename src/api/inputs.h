@@ -1,0 +1,28 @@
+#pragma once
+
+// Request bodies made from untyped JSON values: the dispatcher puts option
+// values into a JsonObject and reads it as a record, so the record's checks
+// apply to option values too. Keys are visited in byte order; null stands for
+// an absent optional field; failures carry no position.
+//
+// The input documents (`--input`) are read from JSON text with the generic
+// reader: read_json<EditIssue>, read_json<NewComment>, read_json<NewReview>
+// (api/json/record.h), whose failures end with " at line N column M".
+
+#include <string>
+
+#include "api/json/value.h"
+#include "api/records/request.h"
+#include "platform/failure.h"
+
+namespace plx::api {
+
+// `body` (at most 100000 characters), `expected_body` (any text) and `title`
+// (1 to 256 characters), each optional.
+Result<EditPullRequest, std::string> edit_pull_request_from_value(JsonValue value);
+// `action` (required: retarget, ready or draft) and `target_ref` (optional).
+Result<PullTransitionBody, std::string> pull_transition_body_from_value(JsonValue value);
+// `color` and `name` (required texts) and `description` (optional text).
+Result<LabelCreateBody, std::string> label_create_body_from_value(JsonValue value);
+
+}  // namespace plx::api
