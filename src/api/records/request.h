@@ -261,5 +261,4 @@ struct RecordDesc<EditPullRequest> {
       field("title", &EditPullRequest::title, Presence::OptionalOmitted));
 };
 
-
 }  // namespace plx::api
