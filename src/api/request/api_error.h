@@ -1,0 +1,79 @@
+#pragma once
+
+// The failure of one API request, by kind, with its display text and causes.
+//
+// An ApiError travels inside a plx::Failure (see to_failure): the failure's
+// messages are the error's display text followed by its causes, and the
+// ApiError itself stays recoverable, kind and fields included, through
+// failure.detail<ApiError>() however many contexts are added on top.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/records/repository.h"
+#include "platform/failure.h"
+
+namespace plx::api {
+
+enum class ApiErrorKind {
+  invalid_request,           // a parameter failed its conversion; nothing was sent
+  communication_error,       // the request could not be formed, sent, or its head received
+  error_response,            // a documented error status with a decoded Error body
+  invalid_response_body,     // the body of a documented response could not be read
+  invalid_response_payload,  // the body of a documented response did not decode
+  unexpected_response,       // a status the operation does not document
+};
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+struct ApiError final : FailureDetail {
+  ApiErrorKind kind = ApiErrorKind::invalid_request;
+
+  // invalid_request: the stored failure text.
+  std::string text;
+  // communication_error and invalid_response_body: the HTTP client's failure
+  // messages, outermost first; invalid_response_payload: the JSON reader's
+  // message (with its position).
+  std::vector<std::string> cause;
+  // error_response and unexpected_response.
+  uint16_t status = 0;
+  HeaderList headers;
+  // error_response: the decoded body.
+  std::optional<Error> body;
+  // invalid_response_payload: the body bytes as read.
+  std::string bytes;
+  // unexpected_response: the URL of the request.
+  std::string url;
+
+  static ApiError invalid_request(std::string text);
+  static ApiError communication_error(std::vector<std::string> http_error);
+  static ApiError error_response(uint16_t status, HeaderList headers, Error body);
+  static ApiError invalid_response_body(std::vector<std::string> http_error);
+  static ApiError invalid_response_payload(std::string bytes, std::string json_error);
+  static ApiError unexpected_response(std::string url, uint16_t status, HeaderList headers);
+
+  // "Invalid Request: ...", "Communication Error: ...", "Error Response: ...",
+  // "Invalid Response Body Bytes: ...", "Invalid Response Payload (b\"...\"): ...",
+  // "Unexpected Response: Response { ... }".
+  std::string display() const;
+
+  // The messages that follow the display text in an error chain: the HTTP
+  // client's error for communication_error and invalid_response_body, the
+  // JSON reader's error for invalid_response_payload, none otherwise.
+  const std::vector<std::string>& causes() const { return cause; }
+};
+
+// A Failure whose messages are the error's display text followed by its causes,
+// carrying the error itself.
+Failure to_failure(ApiError error);
+
+// The ApiError carried by `failure`, or nullptr.
+inline const ApiError* find_api_error(const Failure& failure) { return failure.detail<ApiError>(); }
+
+// The header map as {"name": "value", ...}.
+std::string debug_headers(const HeaderList& headers);
+
+}  // namespace plx::api

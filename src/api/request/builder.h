@@ -1,0 +1,322 @@
+#pragma once
+
+// Operation builders and the generic send step.
+//
+// An operation is a type in plx::api::ops with
+//   static constexpr OperationSpec spec;  // its row of the operations table
+//   using Response = ...;                 // success record, or JsonObject
+//   using Body = NoBody | BytesBody | BuilderBody<R> | RecordBody<R>;
+// OpBuilder<Op> holds the client, one slot per path and query parameter and,
+// when the operation has one, the body slot. The named surface of each
+// operation (issue_view_new, issue_view_owner, issue_view_send, ...) is a thin
+// layer over the generic setters and `send_operation` below (operations.h).
+
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "api/api_client.h"
+#include "api/json/record.h"
+#include "api/json/traits.h"
+#include "api/request/api_error.h"
+#include "api/request/operation_spec.h"
+#include "api/request/send.h"
+#include "api/request/slots.h"
+#include "platform/failure.h"
+
+namespace plx::api {
+
+// --- body kinds -------------------------------------------------------------
+
+struct NoBody {
+  static constexpr BodyKind kind = BodyKind::none;
+};
+struct BytesBody {
+  static constexpr BodyKind kind = BodyKind::bytes;
+};
+// The setter takes the record's body builder and converts it at once.
+template <class R>
+struct BuilderBody {
+  static constexpr BodyKind kind = BodyKind::builder;
+  using Record = R;
+};
+// The setter takes a finished record.
+template <class R>
+struct RecordBody {
+  static constexpr BodyKind kind = BodyKind::record;
+  using Record = R;
+};
+
+// What the request layer needs of a request record; specialised in
+// body_traits.h for every record an operation sends:
+//   using Builder = ...;                                   // its body builder
+//   static constexpr std::string_view name;                 // "NewIssue"
+//   static Builder make_default();                         // default state
+//   static Result<R, std::string> convert(Builder);        // first failing field's text
+//   static std::string write(const R&);                    // compact JSON
+template <class R>
+struct BodyTraits;
+
+template <class B>
+struct BodySlotOf {
+  using type = std::monostate;
+};
+template <>
+struct BodySlotOf<BytesBody> {
+  using type = std::variant<std::string, SlotFailure>;
+};
+template <class R>
+struct BodySlotOf<BuilderBody<R>> {
+  using type = std::variant<typename BodyTraits<R>::Builder, R, SlotFailure>;
+};
+template <class R>
+struct BodySlotOf<RecordBody<R>> {
+  using type = std::variant<typename BodyTraits<R>::Builder, R, SlotFailure>;
+};
+
+// --- the builder ------------------------------------------------------------
+
+template <class Op>
+struct OpBuilder {
+  using operation = Op;
+  static constexpr const OperationSpec& spec = Op::spec;
+  static_assert(Op::Body::kind == Op::spec.body, "body kind of the type and of the table row differ");
+
+  ApiClient client;
+  std::array<Slot, spec.slot_count()> slots;
+  typename BodySlotOf<typename Op::Body>::type body;
+
+  explicit OpBuilder(ApiClient c) : client(std::move(c)) {
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      if (!spec.slot_is_query(i)) {
+        slots[i] = Slot::failure(std::string(spec.slot_name(i)) + " was not initialized");
+      } else if (spec.query[i - spec.path_param_count()].required) {
+        slots[i] = Slot::failure(std::string(spec.slot_name(i)) + " was not initialized");
+      }
+    }
+    if constexpr (Op::Body::kind == BodyKind::bytes) {
+      body = SlotFailure{"body was not initialized"};
+    } else if constexpr (Op::Body::kind != BodyKind::none) {
+      body = BodyTraits<typename Op::Body::Record>::make_default();
+    }
+  }
+};
+
+// A parameter name usable as a template argument: set_path_number<"number">.
+template <std::size_t N>
+struct ParamName {
+  char text[N]{};
+  constexpr ParamName(const char (&s)[N]) {
+    for (std::size_t i = 0; i < N; ++i) text[i] = s[i];
+  }
+  constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+namespace detail {
+
+template <class Op, ParamName Name>
+constexpr std::size_t slot_of() {
+  constexpr std::size_t index = Op::spec.slot_index(Name.view());
+  static_assert(index < Op::spec.slot_count(), "the operation has no such parameter");
+  return index;
+}
+
+template <class Op, ParamName Name>
+constexpr const QueryParam& query_of() {
+  constexpr std::size_t index = slot_of<Op, Name>();
+  static_assert(Op::spec.slot_is_query(index), "not a query parameter");
+  return Op::spec.query[index - Op::spec.path_param_count()];
+}
+
+template <class C>
+std::string conversion_failure(std::string_view parameter) {
+  std::string text = "conversion to `";
+  text += C::type_name;
+  text += "` for ";
+  text += parameter;
+  text += " failed";
+  return text;
+}
+
+template <class C>
+Slot convert_text(std::string value, std::string_view parameter) {
+  auto parsed = C::parse(std::move(value));
+  if (!parsed.ok()) return Slot::failure(conversion_failure<C>(parameter));
+  return Slot::text(parsed.value().str());
+}
+
+}  // namespace detail
+
+// A text path parameter (owner, repo, run_id) converted into its constrained
+// type. A value that is exactly "." or ".." is refused like an empty one: as
+// a path segment it would move the request to another endpoint.
+template <class C, ParamName Name, class Op>
+OpBuilder<Op> set_path_text(OpBuilder<Op> b, std::string value) {
+  constexpr std::size_t index = detail::slot_of<Op, Name>();
+  static_assert(!Op::spec.slot_is_query(index), "not a path parameter");
+  if (value == "." || value == "..") {
+    b.slots[index] = Slot::failure(detail::conversion_failure<C>(Name.view()));
+  } else {
+    b.slots[index] = detail::convert_text<C>(std::move(value), Name.view());
+  }
+  return b;
+}
+
+// A numeric path parameter (number, comment_id), written in decimal.
+template <ParamName Name, class Op>
+OpBuilder<Op> set_path_number(OpBuilder<Op> b, uint64_t value) {
+  constexpr std::size_t index = detail::slot_of<Op, Name>();
+  static_assert(!Op::spec.slot_is_query(index), "not a path parameter");
+  b.slots[index] = Slot::number(value);
+  return b;
+}
+
+// A free-text query parameter.
+template <ParamName Name, class Op>
+OpBuilder<Op> set_query_text(OpBuilder<Op> b, std::string value) {
+  static_assert(detail::query_of<Op, Name>().kind == QueryKind::text, "not a text query parameter");
+  b.slots[detail::slot_of<Op, Name>()] = Slot::text(std::move(value));
+  return b;
+}
+
+// An enumeration query parameter, written as its wire text.
+template <ParamName Name, WireEnum E, class Op>
+OpBuilder<Op> set_query_enum(OpBuilder<Op> b, E value) {
+  static_assert(detail::query_of<Op, Name>().kind == QueryKind::enumeration, "not an enumeration query parameter");
+  b.slots[detail::slot_of<Op, Name>()] = Slot::text(std::string(wire_text(value)));
+  return b;
+}
+
+// A non-zero unsigned query parameter.
+template <ParamName Name, class Op>
+OpBuilder<Op> set_query_number(OpBuilder<Op> b, uint64_t value) {
+  static_assert(detail::query_of<Op, Name>().kind == QueryKind::nonzero_u64, "not a numeric query parameter");
+  b.slots[detail::slot_of<Op, Name>()] = Slot::number(value);
+  return b;
+}
+
+// A query parameter of a constrained text type (the diff path, the file name).
+template <class C, ParamName Name, class Op>
+OpBuilder<Op> set_query_constrained(OpBuilder<Op> b, std::string value) {
+  constexpr QueryKind kind = detail::query_of<Op, Name>().kind;
+  static_assert(kind == QueryKind::diff_path || kind == QueryKind::filename, "not a constrained query parameter");
+  b.slots[detail::slot_of<Op, Name>()] = detail::convert_text<C>(std::move(value), Name.view());
+  return b;
+}
+
+// A signed 64-bit query parameter given as any integer: a value below zero or
+// above the signed range is refused with "conversion to `i64` for {name} failed".
+template <ParamName Name, class Op, std::integral I>
+OpBuilder<Op> set_query_offset(OpBuilder<Op> b, I value) {
+  static_assert(detail::query_of<Op, Name>().kind == QueryKind::offset_i64, "not an offset query parameter");
+  constexpr std::size_t index = detail::slot_of<Op, Name>();
+  bool fits = true;
+  if constexpr (std::is_signed_v<I>) {
+    fits = value >= 0;
+  } else {
+    fits = static_cast<uint64_t>(value) <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  }
+  if (fits) {
+    b.slots[index] = Slot::signed_number(static_cast<int64_t>(value));
+  } else {
+    b.slots[index] = Slot::failure("conversion to `i64` for " + std::string(Name.view()) + " failed");
+  }
+  return b;
+}
+
+// The body, given a body builder: converted at once; a failed conversion is
+// stored as "conversion to `{Record}` for body failed: {reason}".
+template <class Op>
+  requires(Op::Body::kind == BodyKind::builder)
+OpBuilder<Op> set_body_builder(OpBuilder<Op> b, typename BodyTraits<typename Op::Body::Record>::Builder value) {
+  using Traits = BodyTraits<typename Op::Body::Record>;
+  auto converted = Traits::convert(std::move(value));
+  if (converted.ok()) {
+    b.body = std::move(converted).value();
+  } else {
+    b.body = SlotFailure{"conversion to `" + std::string(Traits::name) + "` for body failed: " + converted.error()};
+  }
+  return b;
+}
+
+// The body, given a finished record.
+template <class Op>
+  requires(Op::Body::kind == BodyKind::record)
+OpBuilder<Op> set_body_record(OpBuilder<Op> b, typename Op::Body::Record value) {
+  b.body = std::move(value);
+  return b;
+}
+
+// The raw body bytes.
+template <class Op>
+  requires(Op::Body::kind == BodyKind::bytes)
+OpBuilder<Op> set_body_bytes(OpBuilder<Op> b, std::string bytes) {
+  b.body = std::move(bytes);
+  return b;
+}
+
+// --- the send step ----------------------------------------------------------
+
+namespace detail {
+
+// The request body of a builder, or the invalid_request failure its body slot
+// gives. Checked after every parameter slot.
+template <class Op>
+Result<std::optional<RequestBody>, ApiError> take_body(OpBuilder<Op>& b) {
+  if constexpr (Op::Body::kind == BodyKind::none) {
+    return std::optional<RequestBody>();
+  } else if constexpr (Op::Body::kind == BodyKind::bytes) {
+    if (auto* failure = std::get_if<SlotFailure>(&b.body)) return ApiError::invalid_request(failure->text);
+    return std::optional<RequestBody>(
+        RequestBody{std::move(std::get<std::string>(b.body)), "application/octet-stream"});
+  } else {
+    using R = typename Op::Body::Record;
+    using Traits = BodyTraits<R>;
+    if (auto* failure = std::get_if<SlotFailure>(&b.body)) return ApiError::invalid_request(failure->text);
+    if (auto* builder = std::get_if<typename Traits::Builder>(&b.body)) {
+      // A body that was never set: its default builder, whose failure is
+      // reported as the reason alone.
+      auto converted = Traits::convert(std::move(*builder));
+      if (!converted.ok()) return ApiError::invalid_request(std::move(converted).error());
+      return std::optional<RequestBody>(RequestBody{Traits::write(converted.value()), "application/json"});
+    }
+    return std::optional<RequestBody>(RequestBody{Traits::write(std::get<R>(b.body)), "application/json"});
+  }
+}
+
+// Decodes a documented success body into T.
+template <class T>
+Result<T, std::string> decode_success(std::string_view bytes) {
+  auto read = read_json<T>(bytes);
+  if (!read.ok()) return read.error().to_string();
+  return std::move(read).value();
+}
+
+}  // namespace detail
+
+// Checks the slots in order, forms and sends the request, and decodes the
+// response: the success record, or a Failure carrying the ApiError.
+template <class Op>
+Result<ApiResponse<typename Op::Response>> send_operation(OpBuilder<Op> b) {
+  if (const std::string* failure = first_slot_failure(b.slots)) return to_failure(ApiError::invalid_request(*failure));
+  auto body = detail::take_body(b);
+  if (!body.ok()) return to_failure(std::move(body).error());
+
+  auto raw = execute_request(Op::spec, b.client, b.slots, std::move(body).value());
+  if (!raw.ok()) return to_failure(std::move(raw).error());
+  RawResponse& response = raw.value();
+
+  auto decoded = detail::decode_success<typename Op::Response>(response.body);
+  if (!decoded.ok())
+    return to_failure(ApiError::invalid_response_payload(std::move(response.body), std::move(decoded).error()));
+  return ApiResponse<typename Op::Response>{response.status, std::move(response.headers), std::move(decoded).value()};
+}
+
+}  // namespace plx::api
