@@ -402,9 +402,10 @@ bool needs_idna(std::string_view domain) {
   return false;
 }
 
-// UTS #46 to-ASCII in its non-transitional form, without the STD3 and DNS
-// length rules (the browsers' settings).
-std::optional<std::string> domain_to_ascii(std::string_view domain) {
+// UTS #46 to-ASCII in its non-transitional form through libidn2, which also
+// applies the IDNA2008 rules (label length, hyphens, symbols): a little
+// stricter than the browsers' settings. Nullopt when refused.
+std::optional<std::string> idna_to_ascii(std::string_view domain) {
   if (!needs_idna(domain)) return lower_ascii(domain);
   const std::string input(domain);
   if (input.find('\0') != std::string::npos) return std::nullopt;
@@ -414,6 +415,27 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
   std::unique_ptr<char, decltype(&idn2_free)> owned(raw, &idn2_free);
   if (rc != IDN2_OK || raw == nullptr) return std::nullopt;
   return std::string(raw);
+}
+
+// The domain in ASCII, or why it has none. With the browsers' settings,
+// to-ASCII carries ASCII symbols such as a space or "<" through unchanged and
+// the URL rules then refuse them as forbidden domain characters; libidn2
+// refuses a label that holds one outright. So when libidn2 refuses a domain
+// that holds forbidden characters, the rest of the domain decides the reason.
+Result<std::string, UrlError> domain_to_ascii(std::string_view domain) {
+  if (auto ascii = idna_to_ascii(domain)) {
+    if (ascii->empty()) return UrlError::InvalidInternationalDomainName;
+    return std::move(*ascii);
+  }
+  std::string rest;
+  for (char c : domain) {
+    if (!is_forbidden_domain_char(static_cast<unsigned char>(c))) rest += c;
+  }
+  if (rest.size() != domain.size()) {
+    auto without = idna_to_ascii(rest);
+    if (without && !without->empty()) return UrlError::InvalidDomainCharacter;
+  }
+  return UrlError::InvalidInternationalDomainName;
 }
 
 struct Host {
@@ -443,7 +465,7 @@ Result<Host, UrlError> parse_host(std::string_view input, bool opaque) {
   }
   const std::string domain = sanitize_utf8(percent_decode(input));
   auto ascii = domain_to_ascii(domain);
-  if (!ascii || ascii->empty()) return UrlError::InvalidInternationalDomainName;
+  if (!ascii) return ascii.error();
   for (char c : *ascii) {
     if (is_forbidden_domain_char(static_cast<unsigned char>(c))) return UrlError::InvalidDomainCharacter;
   }

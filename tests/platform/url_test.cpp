@@ -194,6 +194,11 @@ TEST(UrlParse, RefusesWithTheReasonOfTheFirstFault) {
       {"https://pellix%2Fexample", UrlError::InvalidDomainCharacter},
       {"https://pellix|example", UrlError::InvalidDomainCharacter},
       {"ssh://a<b/", UrlError::InvalidDomainCharacter},
+      // In an international name too: the character is the fault, not the name.
+      {"https://b\xC3\xBC cher.example", UrlError::InvalidDomainCharacter},
+      {"https://b\xC3\xBC%25cher.example", UrlError::InvalidDomainCharacter},
+      {"https://b\xC3\xBC%00cher.example", UrlError::InvalidDomainCharacter},
+      {"https://xn--<.example", UrlError::InvalidInternationalDomainName},  // broken either way
       {"https://xn--/", UrlError::InvalidInternationalDomainName},
       {"https://\xFF/", UrlError::InvalidInternationalDomainName},  // ill-formed UTF-8 reads as U+FFFD
       {"https://%C2%AD/", UrlError::InvalidInternationalDomainName},  // maps to nothing
