@@ -214,6 +214,7 @@ OpBuilder<Op> set_query_constrained(OpBuilder<Op> b, std::string value) {
 // A signed 64-bit query parameter given as any integer: a value below zero or
 // above the signed range is refused with "conversion to `i64` for {name} failed".
 template <ParamName Name, class Op, std::integral I>
+  requires(!std::same_as<I, bool>)
 OpBuilder<Op> set_query_offset(OpBuilder<Op> b, I value) {
   static_assert(detail::query_of<Op, Name>().kind == QueryKind::offset_i64, "not an offset query parameter");
   constexpr std::size_t index = detail::slot_of<Op, Name>();

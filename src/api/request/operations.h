@@ -366,6 +366,7 @@ PLX_PATH_NUMBER(pull_diff, PullDiff, number)
 // Takes any integer: a negative one, or one above the signed 64-bit range, is
 // stored as "conversion to `i64` for offset failed".
 template <std::integral I>
+  requires(!std::same_as<I, bool>)
 PullDiffBuilder pull_diff_offset(PullDiffBuilder b, I value) {
   return set_query_offset<"offset">(std::move(b), value);
 }
