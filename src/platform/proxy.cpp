@@ -115,6 +115,18 @@ bool match_ip_entry(std::string_view entry, const std::optional<IpAddress>& host
   return true;
 }
 
+// localhost, 127.0.0.0/8 and ::1: requests to these never leave the machine,
+// so they never go through a proxy (which would carry them, credentials and
+// all, to another host and reach that host's own loopback instead).
+bool is_loopback(std::string_view host) {
+  if (host == "localhost") return true;
+  const std::optional<IpAddress> ip = parse_ip(host);
+  if (!ip) return false;
+  if (ip->family == AF_INET) return ip->bytes[0] == 127;
+  static constexpr std::array<uint8_t, 16> kLoopback6 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  return ip->bytes == kLoopback6;
+}
+
 }  // namespace
 
 bool no_proxy_matches(std::string_view no_proxy, std::string_view host) {
@@ -151,6 +163,7 @@ bool no_proxy_matches(std::string_view no_proxy, std::string_view host) {
 
 std::string proxy_for_url(std::string_view url, const EnvLookup& env) {
   const UrlTarget target = target_of(url);
+  if (is_loopback(target.host)) return {};
   std::optional<std::string> proxy;
   if (target.scheme == "https") {
     proxy = first_set(env, {"HTTPS_PROXY", "https_proxy"});

@@ -15,7 +15,8 @@ using EnvLookup = std::function<std::optional<std::string>(std::string_view)>;
 // that is set but empty counts as not set:
 //   - http URLs: HTTP_PROXY / http_proxy, then ALL_PROXY / all_proxy;
 //   - https URLs: HTTPS_PROXY / https_proxy, then ALL_PROXY / all_proxy;
-//   - NO_PROXY / no_proxy lists hosts that are always reached directly.
+//   - NO_PROXY / no_proxy lists hosts that are always reached directly;
+//   - localhost, 127.0.0.0/8 and [::1] are always reached directly.
 // Upper-case HTTP_PROXY is passed over when REQUEST_METHOD is set: in a CGI
 // environment that variable comes from the client's "Proxy" request header.
 // Returns the proxy URL as written in the variable (it may carry credentials:

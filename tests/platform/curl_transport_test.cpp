@@ -373,10 +373,10 @@ TEST_F(CurlTransportTest, ProxyFromUpperCaseVariable) {
             "x-pellix-llm-authored: true\r\n\r\n");
 }
 
-TEST_F(CurlTransportTest, NoProxyGoesDirect) {
+TEST_F(CurlTransportTest, LoopbackGoesDirectWhateverTheProxySettings) {
   FakeHttpServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
-  env_.set("http_proxy", "http://127.0.0.1:" + std::to_string(closed_port()));
-  env_.set("no_proxy", "example.org, 127.0.0.0/8");
+  env_.set("HTTP_PROXY", "http://127.0.0.1:" + std::to_string(closed_port()));
+  env_.set("ALL_PROXY", "http://127.0.0.1:" + std::to_string(closed_port()));
   auto response = transport()->send({"GET", server.url("/x"), {}, std::nullopt});
   ASSERT_TRUE(response.ok()) << response.error().joined();
   EXPECT_EQ(server.requests().size(), 1u);

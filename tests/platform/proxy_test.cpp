@@ -33,13 +33,24 @@ TEST(ProxyForUrl, ChoosesTheVariableForTheScheme) {
       {"https://pellix.dev/api/v1", {{"ALL_PROXY", "socks5://all:1"}}, "socks5://all:1"},
       {"https://pellix.dev/api/v1", {{"all_proxy", "socks5://all:1"}}, "socks5://all:1"},
       {"https://pellix.dev/api/v1", {{"ALL_PROXY", "http://all:1"}, {"HTTPS_PROXY", "http://s:1"}}, "http://s:1"},
-      {"http://127.0.0.1:8080/api/v1", {{"HTTP_PROXY", "http://up:1"}}, "http://up:1"},
-      {"http://127.0.0.1:8080/api/v1", {{"http_proxy", "http://low:1"}}, "http://low:1"},
-      {"http://127.0.0.1:8080/api/v1", {{"HTTPS_PROXY", "http://s:1"}}, ""},
-      {"HTTP://127.0.0.1:8080/api/v1", {{"HTTP_PROXY", "http://up:1"}}, "http://up:1"},
+      {"http://pellix.test:8080/api/v1", {{"HTTP_PROXY", "http://up:1"}}, "http://up:1"},
+      {"http://pellix.test:8080/api/v1", {{"http_proxy", "http://low:1"}}, "http://low:1"},
+      {"http://pellix.test:8080/api/v1", {{"HTTPS_PROXY", "http://s:1"}}, ""},
+      {"HTTP://pellix.test:8080/api/v1", {{"HTTP_PROXY", "http://up:1"}}, "http://up:1"},
       // In a CGI environment the upper-case HTTP_PROXY may come from a request header.
-      {"http://127.0.0.1/", {{"HTTP_PROXY", "http://evil:1"}, {"REQUEST_METHOD", "GET"}}, ""},
-      {"http://127.0.0.1/", {{"http_proxy", "http://low:1"}, {"REQUEST_METHOD", "GET"}}, "http://low:1"},
+      {"http://pellix.test/", {{"HTTP_PROXY", "http://evil:1"}, {"REQUEST_METHOD", "GET"}}, ""},
+      {"http://pellix.test/", {{"http_proxy", "http://low:1"}, {"REQUEST_METHOD", "GET"}}, "http://low:1"},
+      // Loopback never goes through a proxy: plain http with a bearer token is
+      // allowed only because such a request stays on this machine.
+      {"http://127.0.0.1:8080/api/v1", {{"HTTP_PROXY", "http://up:1"}, {"ALL_PROXY", "http://a:1"}}, ""},
+      {"http://127.9.8.7/", {{"http_proxy", "http://low:1"}}, ""},
+      {"http://localhost:8080/", {{"HTTP_PROXY", "http://up:1"}}, ""},
+      {"http://LOCALHOST/", {{"HTTP_PROXY", "http://up:1"}}, ""},
+      {"http://[::1]:8080/", {{"ALL_PROXY", "http://a:1"}}, ""},
+      {"https://localhost/", {{"HTTPS_PROXY", "http://s:1"}}, ""},
+      {"http://localhost.pellix.test/", {{"HTTP_PROXY", "http://up:1"}}, "http://up:1"},
+      {"http://128.0.0.1/", {{"HTTP_PROXY", "http://up:1"}}, "http://up:1"},
+      {"http://[::2]/", {{"HTTP_PROXY", "http://up:1"}}, "http://up:1"},
       {"https://pellix.dev/", {{"HTTPS_PROXY", "http://s:1"}, {"REQUEST_METHOD", "GET"}}, "http://s:1"},
       // NO_PROXY in either case, upper case first.
       {"https://pellix.dev/", {{"HTTPS_PROXY", "http://s:1"}, {"NO_PROXY", "pellix.dev"}}, ""},
@@ -48,8 +59,8 @@ TEST(ProxyForUrl, ChoosesTheVariableForTheScheme) {
        "http://s:1"},
       {"https://API.Pellix.dev:8443/x", {{"ALL_PROXY", "http://a:1"}, {"NO_PROXY", "pellix.dev"}}, ""},
       {"https://user:pw@pellix.dev/x", {{"ALL_PROXY", "http://a:1"}, {"NO_PROXY", "pellix.dev"}}, ""},
-      {"http://[::1]:8080/x", {{"HTTP_PROXY", "http://a:1"}, {"NO_PROXY", "::1"}}, ""},
-      {"http://[::1]:8080/x", {{"HTTP_PROXY", "http://a:1"}, {"NO_PROXY", "127.0.0.1"}}, "http://a:1"},
+      {"http://[fd00::1]:8080/x", {{"HTTP_PROXY", "http://a:1"}, {"NO_PROXY", "fd00::1"}}, ""},
+      {"http://[fd00::1]:8080/x", {{"HTTP_PROXY", "http://a:1"}, {"NO_PROXY", "10.0.0.1"}}, "http://a:1"},
   };
   for (const Case& c : cases) {
     std::string trace = c.url;
