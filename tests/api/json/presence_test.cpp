@@ -26,7 +26,9 @@ void run(const std::vector<Case>& cases) {
   for (const auto& c : cases) {
     EXPECT_EQ(via_text<T>(c.input), c.from_text) << c.input;
     std::string value = c.from_value.empty() ? without_position(c.from_text) : c.from_value;
-    if (value != "-") EXPECT_EQ(via_value<T>(c.input), value) << c.input;
+    if (value != "-") {
+      EXPECT_EQ(via_value<T>(c.input), value) << c.input;
+    }
   }
 }
 
