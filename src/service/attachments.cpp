@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "api/request/operations.h"
 #include "platform/env.h"
+#include "service/credentials.h"
 #include "service/inputs.h"
 
 namespace plx::service {
@@ -146,6 +148,42 @@ Result<ImageAttachment> read_image_attachment(const std::string& path) {
   if (!platform::is_valid_utf8(filename)) return Failure("image filename must be UTF-8");
   if (filename.size() > 255) return Failure("image filename exceeds 255 bytes");
   return ImageAttachment{std::move(filename), std::move(content)};
+}
+
+Result<std::string> upload_attachments(std::string text, const Config& config, std::string_view repository,
+                                       const std::vector<std::string>& paths, ClientSource& clients,
+                                       const NoticeWriter& notice) {
+  if (paths.empty()) return text;
+  auto repo = split_repository(repository);
+  if (!repo) return std::move(repo).error();
+  if (paths.size() > kMaxAttachments) return Failure("attach at most 10 images per command");
+
+  // Every file is read and checked before anything is said or sent.
+  std::vector<ImageAttachment> images;
+  images.reserve(paths.size());
+  for (const std::string& path : paths) {
+    auto image = read_image_attachment(path);
+    if (!image) return std::move(image).error();
+    images.push_back(std::move(image).value());
+  }
+
+  notice("Uploading " + std::to_string(images.size()) +
+         " image(s). Anyone with an image URL can view it, including images in private repositories.\n");
+
+  for (ImageAttachment& image : images) {
+    auto client = clients.client_for_scope(config, kRepoWrite);
+    if (!client) return std::move(client).error();
+    auto builder = api::image_upload_new(std::move(client).value());
+    builder = api::image_upload_owner(std::move(builder), repo->owner);
+    builder = api::image_upload_repo(std::move(builder), repo->repo);
+    builder = api::image_upload_filename(std::move(builder), std::move(image.filename));
+    builder = api::image_upload_body(std::move(builder), std::move(image.bytes));
+    auto uploaded = api::image_upload_send(std::move(builder));
+    if (!uploaded) return std::move(uploaded).error();
+    if (!text.empty()) text += "\n\n";
+    text += uploaded->value.markdown;
+  }
+  return text;
 }
 
 }  // namespace plx::service

@@ -14,6 +14,9 @@
 
 namespace plx::service {
 
+struct Config;
+class ClientSource;
+
 // At most this many images per command.
 inline constexpr std::size_t kMaxAttachments = 10;
 // At most this many bytes per image (10 MiB).
@@ -41,5 +44,19 @@ std::string display_path(std::string_view path);
 // JPEG, GIF, or WebP image"), file name ("image path has no filename",
 // "image filename must be UTF-8", "image filename exceeds 255 bytes").
 Result<ImageAttachment> read_image_attachment(const std::string& path);
+
+// Writes one notice for the user (on standard error in the program).
+using NoticeWriter = std::function<void(std::string_view)>;
+
+// Appends the markdown of the images at `paths` to `text`. With no paths the
+// text comes back unchanged and nothing is checked. Otherwise, in this order:
+// the repository argument is split, at most 10 paths are allowed, every file
+// is read and checked, one notice is written, then each image is uploaded with
+// a client of its own for "repo:write" and its markdown appended, after a
+// blank line when the text is not empty. The first failure ends the routine
+// unchanged; images uploaded before it stay uploaded.
+Result<std::string> upload_attachments(std::string text, const Config& config, std::string_view repository,
+                                       const std::vector<std::string>& paths, ClientSource& clients,
+                                       const NoticeWriter& notice);
 
 }  // namespace plx::service

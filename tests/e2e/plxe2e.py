@@ -78,7 +78,8 @@ class Exchange:
             self.reply = json.dumps(reply).encode()
         else:
             self.reply = b""
-        self.reply_headers = reply_headers or {"content-type": "application/json"}
+        self.reply_headers = ({"content-type": "application/json"} if reply_headers is None
+                              else reply_headers)
         # Announce one byte more than is sent, then close: the body cannot be read whole.
         self.cut_short = cut_short
 

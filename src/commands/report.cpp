@@ -1,0 +1,48 @@
+#include "commands/report.h"
+
+#include <cstdlib>
+
+#include "api/json/record.h"
+#include "api/request/api_error.h"
+#include "api/request/encoding.h"
+#include "platform/console.h"
+
+namespace plx::commands {
+
+namespace {
+
+// The field errors as one compact JSON object, keys in the map's own order.
+std::string compact_field_errors(const std::map<std::string, std::vector<std::string>>& errors) {
+  api::JsonValue object = api::JsonObject{};
+  for (const auto& [field, messages] : errors) {
+    api::JsonValue list = api::JsonArray{};
+    for (const std::string& message : messages) list.push_back(message);
+    object[field] = std::move(list);
+  }
+  return api::write_compact(object);
+}
+
+}  // namespace
+
+std::string format_report(const Failure& failure) {
+  const api::ApiError* api_error = api::find_api_error(failure);
+  if (api_error == nullptr || api_error->kind != api::ApiErrorKind::error_response || !api_error->body) {
+    return "error: " + failure.joined() + "\n";
+  }
+  const api::Error& body = *api_error->body;
+  std::string report;
+  if (failure.messages().size() >= 2) report += failure.outermost() + "\n";
+  report += "error: " + api::status_line(api_error->status) + ": " + body.error + "\n";
+  if (body.billing_url) report += "Membership: " + *body.billing_url + "\n";
+  if (!body.errors.empty()) report += compact_field_errors(body.errors) + "\n";
+  return report;
+}
+
+void report_error(const Failure& failure) {
+  platform::write_stderr(format_report(failure));
+  // Everything the program writes goes straight to the streams: nothing is
+  // left to flush, and nothing needs shutting down.
+  std::_Exit(1);
+}
+
+}  // namespace plx::commands

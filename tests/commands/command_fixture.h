@@ -1,0 +1,61 @@
+#pragma once
+
+// Runs one command line in-process against the fake service.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "commands/dispatch.h"
+#include "commands/output.h"
+#include "fakes.h"
+
+namespace plx::testing {
+
+class CommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ::unsetenv("PELLIX_TOKEN"); }
+  void TearDown() override {
+    ::unsetenv("PELLIX_TOKEN");
+    for (const std::string& problem : service.problems()) ADD_FAILURE() << problem;
+  }
+
+  // Runs `plx --host {kHost} {words...}`.
+  Status<> run(std::vector<std::string> words) {
+    std::vector<std::string> args = {"plx", "--host", host};
+    args.insert(args.end(), words.begin(), words.end());
+    auto parsed = cli::parse_arguments(args, [](std::string_view) { return std::optional<std::string>(); });
+    if (auto* exit = std::get_if<cli::ParseExit>(&parsed)) {
+      ADD_FAILURE() << "the command line does not parse: " << exit->text;
+      return Failure("parse");
+    }
+    commands::Environment environment{clients, output};
+    return commands::run_command(std::get<cli::Cli>(std::move(parsed)), environment);
+  }
+
+  // Runs and expects success with `document` printed.
+  void expect_printed(std::vector<std::string> words, const std::string& document) {
+    auto status = run(std::move(words));
+    ASSERT_TRUE(status.ok()) << status.error().joined();
+    EXPECT_EQ(output.out, document);
+    EXPECT_EQ(output.out_writes, 1);
+  }
+
+  // Runs and expects the failure `message` (all messages joined) with nothing printed.
+  void expect_failure(std::vector<std::string> words, const std::string& message) {
+    auto status = run(std::move(words));
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().joined(), message);
+    EXPECT_EQ(output.out, "");
+  }
+
+  std::string host = kHost;  // the --host of every run
+  FakeService service;
+  FakeClients clients{service};
+  commands::CapturedOutput output;
+};
+
+}  // namespace plx::testing

@@ -1,0 +1,87 @@
+// The error report: exact lines for an error response, the joined chain for
+// everything else.
+
+#include <gtest/gtest.h>
+
+#include "api/request/api_error.h"
+#include "commands/report.h"
+
+namespace plx::commands {
+namespace {
+
+api::Error error_body(std::string text) {
+  api::Error body;
+  body.error = std::move(text);
+  return body;
+}
+
+Failure error_response(uint16_t status, api::Error body) {
+  return api::to_failure(api::ApiError::error_response(status, {{"content-type", "application/json"}}, std::move(body)));
+}
+
+TEST(Report, ErrorResponseWithoutContextIsOneLine) {
+  EXPECT_EQ(format_report(error_response(404, error_body("Issue not found"))),
+            "error: 404 Not Found: Issue not found\n");
+}
+
+TEST(Report, ReasonPhrases) {
+  const std::pair<uint16_t, const char*> cases[] = {
+      {401, "401 Unauthorized"},      {402, "402 Payment Required"},     {403, "403 Forbidden"},
+      {404, "404 Not Found"},         {409, "409 Conflict"},             {410, "410 Gone"},
+      {413, "413 Payload Too Large"}, {422, "422 Unprocessable Entity"}, {429, "429 Too Many Requests"},
+      {503, "503 Service Unavailable"}, {418, "418 I'm a teapot"},
+      {203, "203 Non Authoritative Information"}, {599, "599 <unknown status code>"},
+  };
+  for (const auto& [status, line] : cases) {
+    EXPECT_EQ(format_report(error_response(status, error_body("e"))), std::string("error: ") + line + ": e\n");
+  }
+}
+
+TEST(Report, ContextLineMembershipAndFieldErrors) {
+  api::Error body = error_body("Validation failed");
+  body.billing_url = "https://pellix.dev/billing";
+  body.code = "never shown";
+  body.errors = {{"title", {"is taken", "has a \"quote\""}}};
+  EXPECT_EQ(format_report(error_response(422, body).context("Could not edit the pull request")),
+            "Could not edit the pull request\n"
+            "error: 422 Unprocessable Entity: Validation failed\n"
+            "Membership: https://pellix.dev/billing\n"
+            "{\"title\":[\"is taken\",\"has a \\\"quote\\\"\"]}\n");
+}
+
+TEST(Report, EmptyBillingUrlStillGivesItsLine) {
+  api::Error body = error_body("Upgrade");
+  body.billing_url = "";
+  EXPECT_EQ(format_report(error_response(402, body)), "error: 402 Payment Required: Upgrade\nMembership: \n");
+}
+
+TEST(Report, SeveralFieldErrorsOnOneLine) {
+  api::Error body = error_body("bad");
+  body.errors = {{"a", {"x"}}, {"b", {}}};
+  const std::string report = format_report(error_response(422, body));
+  // The map has no order of its own; either order is one compact line.
+  EXPECT_TRUE(report == "error: 422 Unprocessable Entity: bad\n{\"a\":[\"x\"],\"b\":[]}\n" ||
+              report == "error: 422 Unprocessable Entity: bad\n{\"b\":[],\"a\":[\"x\"]}\n")
+      << report;
+}
+
+TEST(Report, OtherKindsPrintTheirChain) {
+  EXPECT_EQ(format_report(api::to_failure(api::ApiError::invalid_request("owner was not initialized"))),
+            "error: Invalid Request: owner was not initialized\n");
+  const Failure communication =
+      api::to_failure(api::ApiError::communication_error({"error sending request", "connection refused"}));
+  EXPECT_EQ(format_report(communication), "error: " + communication.joined() + "\n");
+  EXPECT_EQ(communication.outermost().rfind("Communication Error: ", 0), 0u);
+  const Failure unexpected = api::to_failure(api::ApiError::unexpected_response("http://h/api/v1/x", 404, {}));
+  EXPECT_EQ(format_report(unexpected).rfind("error: Unexpected Response: Response { url: \"http://h/api/v1/x\", status: 404", 0),
+            0u);
+}
+
+TEST(Report, PlainFailures) {
+  EXPECT_EQ(format_report(Failure("repository must be OWNER/REPO")), "error: repository must be OWNER/REPO\n");
+  EXPECT_EQ(format_report(Failure("SSH output exceeded the limit").context("could not complete SSH authentication")),
+            "error: could not complete SSH authentication: SSH output exceeded the limit\n");
+}
+
+}  // namespace
+}  // namespace plx::commands
