@@ -1,7 +1,5 @@
 #include "api/request/encoding.h"
 
-#include <cstdio>
-
 namespace plx::api {
 namespace {
 
@@ -26,6 +24,33 @@ bool path_byte_needs_encoding(unsigned char c) {
     default:
       return false;
   }
+}
+
+// `bytes` in double quotes: \n \r \t \\ \" \0 escaped, printable ASCII as
+// itself, every other byte as \xNN. Bytes that come from the service (bodies,
+// header names and values) reach the terminal through these texts, so nothing
+// outside printable ASCII is ever written raw.
+void append_escaped_quoted(std::string& out, std::string_view bytes) {
+  out += '"';
+  for (unsigned char c : bytes) {
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\0': out += "\\0"; break;
+      default:
+        if (c >= 0x20 && c <= 0x7E) {
+          out += static_cast<char>(c);
+        } else {
+          out += "\\x";
+          out += kLowerHex[c >> 4];
+          out += kLowerHex[c & 0x0F];
+        }
+    }
+  }
+  out += '"';
 }
 
 bool form_byte_unreserved(unsigned char c) {
@@ -75,50 +100,14 @@ std::string form_encode_pairs(const std::vector<std::pair<std::string, std::stri
 }
 
 std::string debug_bytes(std::string_view bytes) {
-  std::string out = "b\"";
-  for (unsigned char c : bytes) {
-    switch (c) {
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (c >= 0x20 && c <= 0x7E) {
-          out += static_cast<char>(c);
-        } else {
-          out += "\\x";
-          out += kLowerHex[c >> 4];
-          out += kLowerHex[c & 0x0F];
-        }
-    }
-  }
-  out += '"';
+  std::string out = "b";
+  append_escaped_quoted(out, bytes);
   return out;
 }
 
 std::string debug_quoted(std::string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          char buf[16];
-          std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
+  std::string out;
+  append_escaped_quoted(out, text);
   return out;
 }
 

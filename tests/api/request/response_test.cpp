@@ -183,6 +183,18 @@ TEST(UnexpectedResponse, ShowsUrlStatusAndHeadersWithoutCause) {
                 "\"a\\\"b\"} }");
 }
 
+TEST(UnexpectedResponse, NeverCopiesRawBytesOfTheServicesHeadersIntoItsText) {
+  // A C1 control (U+009B, a terminal's CSI), an invalid byte and an escape.
+  auto [client, transport] = fake_client();
+  transport->answer(502, "", {{"x-n\xC3\xA4me", "caf\xC3\xA9 \xC2\x9B" "2J\xFF\x1B[31m\t"}});
+  auto result = send_issue_view(client);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().joined(),
+            "Unexpected Response: Response { url: \"" + std::string(kBase) +
+                "/repos/o/r/issues/1\", status: 502, headers: {\"x-n\\xc3\\xa4me\": "
+                "\"caf\\xc3\\xa9 \\xc2\\x9b2J\\xff\\x1b[31m\\t\"} }");
+}
+
 TEST(TransportFailures, BecomeCommunicationOrBodyErrorsWithTheirCauses) {
   {
     auto [client, transport] = fake_client();
