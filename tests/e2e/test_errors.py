@@ -157,6 +157,30 @@ class Entry(PlxTestCase):
             os.close(write_end)
         self.assertEqual((outcome.status, outcome.stdout), (101, ""))
 
+    def run_with_closed(self, fd, *args):
+        """Runs plx with standard stream `fd` closed (not a pipe: no descriptor at all)."""
+        proc = subprocess.run([binary(), *args], stdin=subprocess.DEVNULL, capture_output=True,
+                              env=self.env(TOKEN), cwd=self.tmp, timeout=60,
+                              preexec_fn=lambda: os.close(fd))
+        return proc.returncode, proc.stdout.decode(), proc.stderr.decode()
+
+    def test_closed_stdout_descriptor_is_not_reused(self):
+        # The program's own files and sockets must never take the number of a
+        # closed standard stream: the document would go into them and the run
+        # would look successful.
+        self.service.expect("GET", "/repos", auth=TOKEN, reply={"repositories": []})
+        status, _, stderr = self.run_with_closed(1, "repo", "list")
+        self.assertEqual(status, 101, stderr)
+        self.assertTrue(stderr.startswith("failed printing to stdout"), stderr)
+        self.assertEqual(self.service.verify(), [])
+
+    def test_closed_stdin_is_not_read_as_empty_input(self):
+        status, stdout, stderr = self.run_with_closed(
+            0, "issue", "create", "acme/widgets", "-t", "T", "--body", "-")
+        self.assertEqual((status, stdout), (1, ""), stderr)
+        self.assertTrue(stderr.startswith("error: "), stderr)
+        self.assertEqual(self.service.verify(), [])
+
     def test_output_piped_into_a_reader_that_stops(self):
         # Whether head has gone when plx writes is a race; either way plx is never
         # killed by SIGPIPE (status 141): it succeeds or reports status 101.
