@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -37,9 +38,26 @@ void hold_closed_standard_streams() {
   }
 }
 
+// An exception that escapes is a broken internal check, not a crash: it ends
+// the program as an internal failure with its own report and status 101.
+[[noreturn]] void on_terminate() {
+  std::string what = "internal failure";
+  if (const std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::exception& e) {
+      what += ": ";
+      what += e.what();
+    } catch (...) {
+    }
+  }
+  plx::platform::internal_failure(what);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::set_terminate(on_terminate);
   hold_closed_standard_streams();
   // A closed pipe must show up as a failed write (status 101), never kill us.
   plx::platform::ignore_sigpipe();
