@@ -45,8 +45,23 @@ void JsonWriter::floating(double v) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
-  out_ += s;
-  if (s.find_first_of(".e") == std::string_view::npos) out_ += ".0";
+  const std::size_t e = s.find('e');
+  if (e == std::string_view::npos) {
+    out_ += s;
+    if (s.find('.') == std::string_view::npos) out_ += ".0";
+    return;
+  }
+  // The shortest form also drops the exponent's "+" and leading zeros: 1e300, 1e-7.
+  out_ += s.substr(0, e + 1);
+  std::string_view exponent = s.substr(e + 1);
+  if (exponent.front() == '-') {
+    out_ += '-';
+    exponent.remove_prefix(1);
+  } else if (exponent.front() == '+') {
+    exponent.remove_prefix(1);
+  }
+  while (exponent.size() > 1 && exponent.front() == '0') exponent.remove_prefix(1);
+  out_ += exponent;
 }
 
 void JsonWriter::string(std::string_view s) {

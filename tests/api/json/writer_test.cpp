@@ -132,7 +132,10 @@ TEST(Writer, UntypedNumbers) {
       {JsonValue(100.0), "100.0"},
       {JsonValue(-0.0), "-0.0"},
       {JsonValue(0.1), "0.1"},
-      {JsonValue(1e300), "1e+300"},
+      {JsonValue(1e300), "1e300"},
+      {JsonValue(1e-7), "1e-7"},
+      {JsonValue(-2.5e-300), "-2.5e-300"},
+      {JsonValue(1e16), "1e16"},
       {JsonValue(std::numeric_limits<double>::infinity()), "null"},
       {JsonValue(std::nan("")), "null"},
   };
