@@ -1,11 +1,13 @@
 #include "api/constrained.h"
 
+#include "platform/utf8.h"
+
 namespace plx::api {
 
 namespace {
 
 Status<std::string> check_length(std::string_view text, std::size_t min, std::size_t max) {
-  const std::size_t n = count_characters(text);
+  const std::size_t n = platform::count_code_points(text);
   // The maximum is tested first.
   if (max != 0 && n > max) return "longer than " + std::to_string(max) + " characters";
   if (min != 0 && n < min) return std::string("shorter than ") + std::to_string(min) + " characters";
@@ -13,14 +15,6 @@ Status<std::string> check_length(std::string_view text, std::size_t min, std::si
 }
 
 }  // namespace
-
-std::size_t count_characters(std::string_view text) {
-  std::size_t n = 0;
-  for (unsigned char byte : text) {
-    if ((byte & 0xC0) != 0x80) ++n;
-  }
-  return n;
-}
 
 Status<std::string> validate_text_non_empty(std::string_view text) { return check_length(text, 1, 0); }
 Status<std::string> validate_text_1_to_100(std::string_view text) { return check_length(text, 1, 100); }

@@ -22,10 +22,6 @@
 
 namespace plx::api {
 
-// Number of Unicode scalar values in UTF-8 `text`: every byte that is not a
-// continuation byte (10xxxxxx) starts one.
-std::size_t count_characters(std::string_view text);
-
 // The checks. Each gives Ok or the check's message.
 Status<std::string> validate_text_non_empty(std::string_view text);     // at least 1
 Status<std::string> validate_text_1_to_100(std::string_view text);      // 1..100

@@ -5,22 +5,16 @@
 #include <utility>
 
 #include "platform/build_config.h"
-#include "platform/env.h"
+#include "platform/utf8.h"
 
 namespace plx::cli {
 
 namespace {
 
 using platform::is_valid_utf8;
+using platform::lossy_utf8;
 
 constexpr const char* kInvalidUtf8 = "invalid UTF-8 was detected in one or more arguments";
-
-size_t display_width(std::string_view text) {
-  size_t width = 0;
-  for (char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
-  return width;
-}
 
 std::string join(const std::vector<std::string>& items, std::string_view separator) {
   std::string out;
@@ -63,7 +57,7 @@ std::string annotations(const ArgSpec& arg) {
 
 std::string described(const std::string& left, size_t column, const std::string& text) {
   if (text.empty()) return left;
-  return left + std::string(column - display_width(left), ' ') + text;
+  return left + std::string(column - platform::count_code_points(left), ' ') + text;
 }
 
 class Parser {
@@ -180,7 +174,8 @@ class Parser {
       if (!arg) {
         // Show the whole character, also when it takes several bytes.
         size_t len = 1;
-        while (k + len < word.size() && (static_cast<unsigned char>(word[k + len]) & 0xC0) == 0x80) ++len;
+        while (k + len < word.size() && platform::is_continuation_byte(static_cast<unsigned char>(word[k + len])))
+          ++len;
         const std::string shown = "-" + lossy_utf8(std::string_view(word).substr(k, len));
         UsageError e{"unexpected argument '" + shown + "' found", {}, {}, {}};
         if (has_positionals(cmd)) e.tips.push_back("to pass '" + shown + "' as a value, use '-- " + shown + "'");
@@ -446,7 +441,7 @@ std::string render_help(const CommandSpec& cmd, const std::string& path) {
   auto section = [&](const char* heading, const std::vector<std::pair<std::string, std::string>>& rows) {
     if (rows.empty()) return;
     size_t longest = 0;
-    for (const auto& row : rows) longest = std::max(longest, display_width(row.first));
+    for (const auto& row : rows) longest = std::max(longest, platform::count_code_points(row.first));
     out += std::string("\n") + heading + ":\n";
     for (const auto& row : rows) out += described(row.first, longest + 2, row.second) + "\n";
   };

@@ -4,6 +4,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/utf8.h"
+
 namespace plx::cli {
 
 std::string_view value_type_name(const Value& value) {
@@ -117,93 +119,9 @@ std::vector<std::string> list_state_values() { return words({ListState::Open, Li
 std::vector<std::string> visibility_values() { return words({Visibility::Private, Visibility::Public}); }
 std::vector<std::string> merge_strategy_values() { return words({MergeStrategy::Merge, MergeStrategy::Squash}); }
 
-namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes UTF-8. An invalid sequence (its maximal valid prefix, at least one
-// byte) becomes one U+FFFD.
-std::u32string decode_lossy(std::string_view s) {
-  std::u32string out;
-  size_t i = 0;
-  const size_t n = s.size();
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  while (i < n) {
-    const unsigned char c = byte(i);
-    if (c < 0x80) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
-    char32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      cp = c & 0x0F;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      cp = c & 0x07;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    size_t k = 1;
-    for (; k < len && i + k < n; ++k) {
-      const unsigned char cc = byte(i + k);
-      const unsigned char min = k == 1 ? lo : 0x80;
-      const unsigned char max = k == 1 ? hi : 0xBF;
-      if (cc < min || cc > max) break;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (k == len) {
-      out.push_back(cp);
-    } else {
-      out.push_back(kReplacement);
-    }
-    i += k;
-  }
-  return out;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-}  // namespace
-
-std::string lossy_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char32_t cp : decode_lossy(bytes)) append_utf8(out, cp);
-  return out;
-}
-
 double jaro(std::string_view a_text, std::string_view b_text) {
-  const std::u32string a = decode_lossy(a_text);
-  const std::u32string b = decode_lossy(b_text);
+  const std::u32string a = platform::decode_utf8_lossy(a_text);
+  const std::u32string b = platform::decode_utf8_lossy(b_text);
   if (a.empty() && b.empty()) return 1.0;
   if (a.empty() || b.empty()) return 0.0;
   size_t range = std::max(a.size(), b.size()) / 2;

@@ -2,7 +2,7 @@
 
 // Value kinds of the command line: how an argument's raw text becomes a typed
 // value, with the exact reasons given when it is refused; plus the text helpers
-// the parser needs (UTF-8 checks, lossy display, similarity for suggestions).
+// the parser needs (similarity for suggestions).
 
 #include <cstdint>
 #include <optional>
@@ -45,9 +45,6 @@ std::optional<MergeStrategy> parse_merge_strategy(std::string_view text);
 std::vector<std::string> list_state_values();
 std::vector<std::string> visibility_values();
 std::vector<std::string> merge_strategy_values();
-
-// `bytes` for display: every invalid UTF-8 sequence becomes U+FFFD.
-std::string lossy_utf8(std::string_view bytes);
 
 // Jaro similarity of two texts, counted on Unicode scalar values.
 double jaro(std::string_view a, std::string_view b);

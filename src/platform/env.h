@@ -11,9 +11,6 @@ namespace plx::platform {
 // An empty value is a set value.
 std::optional<std::string> get_env(std::string_view name);
 
-// True when `bytes` is well-formed UTF-8 (what the environment layer calls valid Unicode).
-bool is_valid_utf8(std::string_view bytes);
-
 // The process arguments as the operating system gave them, the program path first.
 // main() records them once with set_process_args before anything reads them.
 void set_process_args(int argc, char** argv);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/utf8.h"
+
 namespace plx::platform {
 
 std::string_view url_error_text(UrlError error) {
@@ -106,60 +108,6 @@ std::string percent_decode(std::string_view in) {
     } else {
       out += in[i];
     }
-  }
-  return out;
-}
-
-// Replaces every ill-formed UTF-8 sequence by U+FFFD, one replacement per
-// maximal ill-formed subpart, as a browser's UTF-8 decoder does.
-std::string sanitize_utf8(std::string_view in) {
-  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  std::string out;
-  out.reserve(in.size());
-  size_t i = 0;
-  const size_t n = in.size();
-  while (i < n) {
-    const auto b = static_cast<unsigned char>(in[i]);
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
-    int need;
-    unsigned char lower = 0x80, upper = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      need = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      need = 2;
-      if (b == 0xE0) lower = 0xA0;
-      if (b == 0xED) upper = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      need = 3;
-      if (b == 0xF0) lower = 0x90;
-      if (b == 0xF4) upper = 0x8F;
-    } else {
-      out += kReplacement;
-      ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    bool complete = true;
-    for (int k = 0; k < need; ++k) {
-      if (j < n && static_cast<unsigned char>(in[j]) >= lower && static_cast<unsigned char>(in[j]) <= upper) {
-        ++j;
-        lower = 0x80;
-        upper = 0xBF;
-      } else {
-        complete = false;
-        break;
-      }
-    }
-    if (complete) {
-      out.append(in.substr(i, j - i));
-    } else {
-      out += kReplacement;
-    }
-    i = j;
   }
   return out;
 }
@@ -463,7 +411,7 @@ Result<Host, UrlError> parse_host(std::string_view input, bool opaque) {
     for (char c : input) append_encoded(host.text, static_cast<unsigned char>(c), EncodeSet::C0Control);
     return host;
   }
-  const std::string domain = sanitize_utf8(percent_decode(input));
+  const std::string domain = lossy_utf8(percent_decode(input));
   auto ascii = domain_to_ascii(domain);
   if (!ascii) return ascii.error();
   for (char c : *ascii) {
@@ -508,7 +456,7 @@ class UrlParser {
     for (size_t i = begin; i < end; ++i) {
       if (raw[i] != '\t' && raw[i] != '\n' && raw[i] != '\r') cleaned += raw[i];
     }
-    input_ = sanitize_utf8(cleaned);
+    input_ = lossy_utf8(cleaned);
   }
 
   Result<Url, UrlError> run();

@@ -4,6 +4,7 @@
 
 #include "platform/curl_transport.h"
 #include "platform/env.h"
+#include "platform/utf8.h"
 
 namespace plx::service {
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "api/request/operations.h"
-#include "platform/env.h"
+#include "platform/utf8.h"
 #include "service/credentials.h"
 #include "service/inputs.h"
 
@@ -37,37 +37,6 @@ bool starts_with(std::string_view content, std::string_view prefix) {
   return content.substr(0, prefix.size()) == prefix;
 }
 
-// Length of the valid UTF-8 sequence at the start of `s` (positive), or, when
-// it is not valid, minus the length of its maximal invalid prefix (at least 1),
-// which a lossy conversion replaces by one U+FFFD.
-long sequence_length(std::string_view s) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  std::size_t len = 0;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    len = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    len = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    len = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return -1;
-  }
-  std::size_t i = 1;
-  for (; i < len && i < s.size(); ++i) {
-    const unsigned char c = byte(i);
-    const bool ok = i == 1 ? (c >= low && c <= high) : (c >= 0x80 && c <= 0xBF);
-    if (!ok) break;
-  }
-  return i == len ? static_cast<long>(len) : -static_cast<long>(i);
-}
-
 }  // namespace
 
 bool has_image_signature(std::string_view content) {
@@ -92,20 +61,7 @@ std::string path_filename(std::string_view path) {
   return std::string(last);
 }
 
-std::string display_path(std::string_view path) {
-  std::string out;
-  out.reserve(path.size());
-  while (!path.empty()) {
-    const long len = sequence_length(path);
-    if (len > 0) {
-      out += path.substr(0, static_cast<std::size_t>(len));
-    } else {
-      out += "\xEF\xBF\xBD";  // U+FFFD
-    }
-    path.remove_prefix(static_cast<std::size_t>(len > 0 ? len : -len));
-  }
-  return out;
-}
+std::string display_path(std::string_view path) { return platform::lossy_utf8(path); }
 
 Result<ImageAttachment> read_image_attachment(const std::string& path) {
   const std::string shown = display_path(path);

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "platform/env.h"
 #include "platform/url.h"
+#include "platform/utf8.h"
 
 namespace plx::service {
 
@@ -45,20 +45,6 @@ bool is_loopback(const Url& url) {
   return false;
 }
 
-// Decodes well-formed UTF-8 (checked by the caller) into code points.
-std::vector<char32_t> code_points(std::string_view text) {
-  std::vector<char32_t> out;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t cp = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-    for (size_t k = 1; k < length && i + k < text.size(); ++k) cp = (cp << 6) | (text[i + k] & 0x3F);
-    out.push_back(cp);
-    i += length;
-  }
-  return out;
-}
-
 // The Unicode White_Space property.
 bool is_unicode_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -66,7 +52,7 @@ bool is_unicode_white_space(char32_t c) {
 }
 
 bool is_blank(std::string_view utf8) {
-  for (char32_t c : code_points(utf8)) {
+  for (char32_t c : platform::decode_utf8_lossy(utf8)) {
     if (!is_unicode_white_space(c)) return false;
   }
   return true;

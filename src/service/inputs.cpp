@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <variant>
 
+#include "platform/utf8.h"
+
 namespace plx::service {
 
 namespace {
@@ -69,41 +71,11 @@ Result<OpenFile> open_for_reading(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> utf8_error(std::string_view bytes) {
-  const size_t n = bytes.size();
-  const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const auto continuation = [](unsigned char c) { return c >= 0x80 && c <= 0xBF; };
-  size_t i = 0;
-  while (i < n) {
-    const unsigned char lead = at(i);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    // Length of the sequence a lead byte announces; 0 for a byte that cannot lead.
-    size_t width = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      width = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      width = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      width = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    }
-    const std::string index = std::to_string(i);
-    if (width == 0) return "invalid utf-8 sequence of 1 bytes from index " + index;
-    for (size_t k = 1; k < width; ++k) {
-      if (i + k >= n) return "incomplete utf-8 byte sequence from index " + index;
-      const unsigned char c = at(i + k);
-      const bool fits = k == 1 ? (c >= low && c <= high) : continuation(c);
-      if (!fits) return "invalid utf-8 sequence of " + std::to_string(k) + " bytes from index " + index;
-    }
-    i += width;
-  }
-  return std::nullopt;
+  const auto error = platform::first_utf8_error(bytes);
+  if (!error) return std::nullopt;
+  const std::string index = std::to_string(error->valid_up_to);
+  if (!error->error_length) return "incomplete utf-8 byte sequence from index " + index;
+  return "invalid utf-8 sequence of " + std::to_string(*error->error_length) + " bytes from index " + index;
 }
 
 Result<std::string> read_input(const std::string& path) {

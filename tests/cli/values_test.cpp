@@ -122,19 +122,5 @@ TEST(SimilarCandidates, KeepsThoseAboveThresholdFromLeastToMostSimilar) {
   EXPECT_EQ(similar_candidates("closed", {"open", "all"}), std::vector<std::string>{});
 }
 
-TEST(LossyUtf8, ReplacesEachInvalidSequenceAndKeepsValidText) {
-  EXPECT_EQ(lossy_utf8("plain"), "plain");
-  EXPECT_EQ(lossy_utf8("\xC3\xA9"), "\xC3\xA9");
-  EXPECT_EQ(lossy_utf8("a\xFF"
-                       "b"),
-            "a\xEF\xBF\xBD"
-            "b");
-  // A truncated three-byte sequence is one replacement, then the next character.
-  EXPECT_EQ(lossy_utf8("\xE2\x82x"), "\xEF\xBF\xBDx");
-  // Surrogates and overlong forms are not UTF-8.
-  EXPECT_EQ(lossy_utf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
-  EXPECT_EQ(lossy_utf8("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");
-}
-
 }  // namespace
 }  // namespace plx::cli

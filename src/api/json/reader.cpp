@@ -7,6 +7,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/utf8.h"
+
 namespace plx::api::json {
 
 namespace {
@@ -23,51 +25,6 @@ constexpr std::array<std::uint8_t, 256> kStringClass = [] {
 }();
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-// Length of the valid UTF-8 sequence at p (lead byte >= 0x80), 0 when the
-// bytes there are not one, -1 when the input ends inside the sequence.
-int utf8_sequence(const unsigned char* p, const unsigned char* end) {
-  unsigned char b = p[0];
-  int n;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) {
-    n = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    n = 3;
-    if (b == 0xE0) lo = 0xA0;
-    if (b == 0xED) hi = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    n = 4;
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  for (int k = 1; k < n; ++k) {
-    if (p + k >= end) return -1;
-    unsigned char c = p[k];
-    if (k == 1 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF)) return 0;
-  }
-  return n;
-}
 
 int hex_value(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -136,7 +93,7 @@ void TextReader::escape(std::string* out) {
         if (lo < 0xDC00 || lo > 0xDFFF) fail("lone leading surrogate in hex escape");
         cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
       }
-      if (out) append_utf8(*out, cp);
+      if (out) platform::append_utf8(*out, cp);
       return;
     }
     default:
@@ -168,17 +125,16 @@ void TextReader::scan_string(std::string* out) {
         ++p_;
         fail("control character (\\u0000-\\u001F) found while parsing a string");
       default: {
-        int n = utf8_sequence(reinterpret_cast<const unsigned char*>(p_),
-                              reinterpret_cast<const unsigned char*>(end_));
-        if (n < 0) {
+        const platform::Utf8Sequence seq = platform::utf8_sequence(p_, end_);
+        if (seq.kind == platform::Utf8Sequence::Truncated) {
           p_ = end_;
           fail("EOF while parsing a string");
         }
-        if (n == 0) {
+        if (seq.kind == platform::Utf8Sequence::Invalid) {
           ++p_;
           fail("invalid unicode code point");
         }
-        p_ += n;
+        p_ += seq.length;
       }
     }
   }

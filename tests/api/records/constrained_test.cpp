@@ -29,15 +29,6 @@ std::string check(std::string text) {
 const std::string kSha = "0123456789abcdef0123456789abcdef01234567";
 const std::string kPattern = "doesn't match pattern \"^[0-9a-f]{40}$\"";
 
-TEST(ConstrainedText, CountsUnicodeScalarValues) {
-  EXPECT_EQ(count_characters(""), 0u);
-  EXPECT_EQ(count_characters("abc"), 3u);
-  EXPECT_EQ(count_characters("\xc3\xa9"), 1u);                  // é
-  EXPECT_EQ(count_characters("e\xcc\x81"), 2u);                 // e + combining accent
-  EXPECT_EQ(count_characters("\xf0\x9f\x98\x80"), 1u);          // emoji
-  EXPECT_EQ(count_characters("\xf0\x9f\x87\xab\xf0\x9f\x87\xb7"), 2u);  // flag: two code points
-}
-
 TEST(ConstrainedText, LengthBounds) {
   struct Case {
     const char* what;
