@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "service/attachments.h"
+#include "support/scratch_dir.h"
 
 namespace plx::service {
 namespace {
@@ -20,20 +17,10 @@ const std::string kPng("\x89PNG\r\n\x1a\n", 8);
 
 class ImageFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/plx-attach-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  std::string write(const std::string& name, const std::string& bytes) { return scratch_.write(name, bytes); }
 
-  std::string write(const std::string& name, const std::string& bytes) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-
-  std::string dir_;
+  const test::ScratchDir scratch_{"plx-attach"};
+  const std::string dir_ = scratch_.path();
 };
 
 TEST(ImageSignature, AcceptsTheFourKindsAtTheirShortestAndNothingShorter) {

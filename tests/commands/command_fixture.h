@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,14 +11,13 @@
 #include "commands/dispatch.h"
 #include "commands/output.h"
 #include "fakes.h"
+#include "support/environment.h"
 
 namespace plx::testing {
 
 class CommandTest : public ::testing::Test {
  protected:
-  void SetUp() override { ::unsetenv("PELLIX_TOKEN"); }
   void TearDown() override {
-    ::unsetenv("PELLIX_TOKEN");
     for (const std::string& problem : service.problems()) ADD_FAILURE() << problem;
   }
 
@@ -52,7 +50,8 @@ class CommandTest : public ::testing::Test {
     EXPECT_EQ(output.out, "");
   }
 
-  std::string host = kHost;  // the --host of every run
+  test::EnvironmentGuard env{{"PELLIX_TOKEN"}};  // no token unless a test sets one
+  std::string host = kHost;                      // the --host of every run
   FakeService service;
   FakeClients clients{service};
   commands::CapturedOutput output;

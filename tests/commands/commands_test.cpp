@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 class AuthStatus : public CommandTest {};
 
 TEST_F(AuthStatus, TokenMethodAndNormalisedHost) {
-  ::setenv("PELLIX_TOKEN", "secret", 1);
+  env.set("PELLIX_TOKEN", "secret");
   host = "HTTP://LOCALHOST:80/";
   service.base = "http://localhost/api/v1";
   service.expect("GET", "/repos", 200, R"({"repositories":[]})");

@@ -1,10 +1,8 @@
 // The fixed order of a run: body options, service URL, configuration,
 // attachment step, credential, then the command's branch.
 
-#include <filesystem>
-#include <fstream>
-
 #include "command_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace plx::testing {
 namespace {
@@ -18,21 +16,7 @@ const char* const kNotice2 =
 
 class Dispatch : public CommandTest {
  protected:
-  void SetUp() override {
-    CommandTest::SetUp();
-    char tmpl[] = "/tmp/plx-dispatch-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(dir_);
-    CommandTest::TearDown();
-  }
-  std::string file(const std::string& name, const std::string& content) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
+  std::string file(const std::string& name, const std::string& content) { return scratch_.write(name, content); }
   void expect_upload(const std::string& name, const std::string& bytes, int client, const std::string& markdown) {
     auto& e = service.expect("POST", "/repos/acme/widgets/images?filename=" + name, 201,
                              R"({"markdown":")" + markdown + R"(","url":"u"})", bytes);
@@ -40,7 +24,8 @@ class Dispatch : public CommandTest {
     e.client = client;
   }
 
-  std::string dir_;
+  const test::ScratchDir scratch_{"plx-dispatch"};
+  const std::string dir_ = scratch_.path();
 };
 
 TEST_F(Dispatch, BodyFileIsRefusedBeforeTheHostIsChecked) {
@@ -55,7 +40,7 @@ TEST_F(Dispatch, HostAndConfigurationFailBeforeAnyCredential) {
   expect_failure({"issue", "view", "acme/widgets", "1"},
                  "PELLIX_HOST must use HTTPS (HTTP is allowed only for localhost)");
   host = kHost;
-  ::setenv("PELLIX_TOKEN", " \t", 1);
+  env.set("PELLIX_TOKEN", " \t");
   expect_failure({"issue", "view", "acme/widgets", "1"}, "PELLIX_TOKEN must not be empty");
   EXPECT_TRUE(clients.scopes.empty());
 }

@@ -1,33 +1,18 @@
 // issue edit and issue edit-comment: the document is decoded and written again
 // for the request; it is read only after the credential and the split.
 
-#include <filesystem>
-#include <fstream>
-
 #include "command_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace plx::testing {
 namespace {
 
 class IssueEdits : public CommandTest {
  protected:
-  void SetUp() override {
-    CommandTest::SetUp();
-    char tmpl[] = "/tmp/plx-edit-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(dir_);
-    CommandTest::TearDown();
-  }
-  std::string input(const std::string& content) {
-    const std::string path = dir_ + "/input.json";
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
+  std::string input(const std::string& content) { return scratch_.write("input.json", content); }
 
-  std::string dir_;
+  const test::ScratchDir scratch_{"plx-edit"};
+  const std::string dir_ = scratch_.path();
 };
 
 const char* const kIssue = R"({"kind":"issue","number":4,"state":"closed","title":"T"})";

@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "api/request/api_error.h"
 #include "fakes.h"
 #include "service/attachments.h"
 #include "service/config.h"
+#include "support/scratch_dir.h"
 
 namespace plx::testing {
 namespace {
@@ -18,21 +16,11 @@ const std::string kNotice = " image(s). Anyone with an image URL can view it, in
 
 class UploadAttachments : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/plx-upload-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    config_.api_base = kApiBase;
-  }
+  void SetUp() override { config_.api_base = kApiBase; }
   void TearDown() override {
-    std::filesystem::remove_all(dir_);
     for (const std::string& problem : service_.problems()) ADD_FAILURE() << problem;
   }
-  std::string file(const std::string& name, const std::string& content) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
+  std::string file(const std::string& name, const std::string& content) { return scratch_.write(name, content); }
   ExpectedRequest& expect_upload(const std::string& name, const std::string& bytes, int status, const std::string& reply) {
     auto& e = service_.expect("POST", "/repos/o/r/images?filename=" + name, status, reply, bytes);
     e.content_type = "application/octet-stream";
@@ -43,7 +31,8 @@ class UploadAttachments : public ::testing::Test {
                                        [&](std::string_view notice) { notices_ += notice; });
   }
 
-  std::string dir_;
+  const test::ScratchDir scratch_{"plx-upload"};
+  const std::string dir_ = scratch_.path();
   service::Config config_;
   FakeService service_;
   FakeClients clients_{service_};

@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <map>
 #include <optional>
 #include <string>
 
 #include "platform/fake_http_server.h"
+#include "support/environment.h"
 
 namespace plx::platform {
 namespace {
@@ -23,35 +22,6 @@ using plx::test::TestCertificate;
 using plx::test::answer_with;
 
 constexpr const char* kToken = "Bearer tok-SECRET-123";
-
-// Clears the proxy variables (and whatever a test sets) and restores them afterwards.
-class EnvironmentGuard {
- public:
-  EnvironmentGuard() {
-    for (const char* name : {"HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy",
-                             "NO_PROXY", "no_proxy", "REQUEST_METHOD"})
-      set(name, std::nullopt);
-  }
-  EnvironmentGuard(const EnvironmentGuard&) = delete;
-  EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
-  ~EnvironmentGuard() {
-    for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-  }
-  void set(const std::string& name, std::optional<std::string> value) {
-    if (!saved_.count(name)) {
-      const char* old = getenv(name.c_str());
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    if (value) setenv(name.c_str(), value->c_str(), 1);
-    else unsetenv(name.c_str());
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
 
 HttpClientSettings api_settings() {
   HttpClientSettings settings;
@@ -99,7 +69,9 @@ void expect_no_secret(const Failure& failure) {
 
 class CurlTransportTest : public ::testing::Test {
  protected:
-  EnvironmentGuard env_;
+  // Without the proxy variables of the caller's environment.
+  plx::test::EnvironmentGuard env_{{"HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY",
+                                   "all_proxy", "NO_PROXY", "no_proxy", "REQUEST_METHOD"}};
 };
 
 TEST_F(CurlTransportTest, GetGoesOnTheWireExactlyAsFormed) {

@@ -21,7 +21,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -30,36 +29,27 @@
 #include <thread>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 namespace plx::test {
 
 // A self-signed certificate for "localhost" and 127.0.0.1 with its key, in a
 // temporary folder that goes away with the value.
 class TestCertificate {
  public:
-  TestCertificate() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/plx-cert-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-    cert_ = dir_ + "/cert.pem";
-    key_ = dir_ + "/key.pem";
+  TestCertificate() : cert_(dir_.file("cert.pem")), key_(dir_.file("key.pem")) {
     const std::string command =
         "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1"
         " -subj /CN=localhost -addext subjectAltName=DNS:localhost,IP:127.0.0.1"
         " -keyout '" + key_ + "' -out '" + cert_ + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a certificate");
   }
-  TestCertificate(const TestCertificate&) = delete;
-  TestCertificate& operator=(const TestCertificate&) = delete;
-  ~TestCertificate() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
   const std::string& cert_file() const { return cert_; }
   const std::string& key_file() const { return key_; }
 
  private:
-  std::string dir_, cert_, key_;
+  ScratchDir dir_{"plx-cert"};
+  std::string cert_, key_;
 };
 
 // One accepted connection, handed to the server's script.

@@ -1,11 +1,11 @@
 #include "service/api_client.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <map>
 
 #include "platform/fake_http_server.h"
+#include "support/environment.h"
 
 namespace plx::service {
 namespace {
@@ -16,35 +16,6 @@ using platform::HttpHeader;
 const std::string kTokenMessage = "PELLIX_TOKEN contains invalid header characters";
 const std::string kRequestIdMessage =
     "request ID must be 1\xE2\x80\x93" "128 letters, digits, underscores, dots, colons, or hyphens";
-
-// Sets environment variables for one test and puts the old values back.
-class EnvironmentGuard {
- public:
-  EnvironmentGuard() {
-    for (const char* name : {"PELLIX_LLM_AUTHORED", "CODEX_THREAD_ID", "CLAUDECODE", "CURSOR_AGENT", "HTTP_PROXY",
-                             "http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy"})
-      set(name, std::nullopt);
-  }
-  EnvironmentGuard(const EnvironmentGuard&) = delete;
-  EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
-  ~EnvironmentGuard() {
-    for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-  }
-  void set(const std::string& name, std::optional<std::string> value) {
-    if (!saved_.count(name)) {
-      const char* old = getenv(name.c_str());
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    if (value) setenv(name.c_str(), value->c_str(), 1);
-    else unsetenv(name.c_str());
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
 
 std::string escaped(std::string_view text) {
   std::string out;
@@ -200,7 +171,10 @@ TEST(DetectLlmAuthored, Table) {
 
 class BuildApiClient : public ::testing::Test {
  protected:
-  EnvironmentGuard env_;
+  // Without the agent markers and proxy variables of the caller's environment.
+  plx::test::EnvironmentGuard env_{{"PELLIX_LLM_AUTHORED", "CODEX_THREAD_ID", "CLAUDECODE", "CURSOR_AGENT",
+                                   "HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY",
+                                   "all_proxy"}};
 };
 
 TEST_F(BuildApiClient, HandsTheSettingsToTheTransportAndKeepsTheBase) {

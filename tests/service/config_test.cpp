@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/environment.h"
 
 namespace plx::service {
 namespace {
@@ -113,23 +114,12 @@ TEST(ApiBaseFromHost, PutsTheParserReasonBelowTheMessage) {
 // the caller's value back afterwards.
 class LoadConfigTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* value = std::getenv("PELLIX_TOKEN")) saved_ = value;
-    ::unsetenv("PELLIX_TOKEN");
-    cli_.host = "https://pellix.example";
-  }
-  void TearDown() override {
-    if (saved_) {
-      ::setenv("PELLIX_TOKEN", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("PELLIX_TOKEN");
-    }
-  }
-  static void set_token(const std::string& value) { ::setenv("PELLIX_TOKEN", value.c_str(), 1); }
+  void SetUp() override { cli_.host = "https://pellix.example"; }
+  void set_token(const std::string& value) { env_.set("PELLIX_TOKEN", value); }
   Result<Config> load() const { return load_config(cli_, "https://pellix.example/api/v1"); }
 
+  test::EnvironmentGuard env_{{"PELLIX_TOKEN"}};
   cli::Cli cli_;
-  std::optional<std::string> saved_;
 };
 
 TEST_F(LoadConfigTest, TokenIsKeptAsReadAndSkipsTheSshChecks) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "support/environment.h"
+#include "support/scratch_dir.h"
+
 namespace plx::service {
 namespace {
 
@@ -74,25 +77,13 @@ TEST(CommandScope, ReadsOnlyWhereTheCommandOnlyReads) {
 class FakeSshTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "plx-ssh-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     fs::create_directory(dir_ / "bin");
-    saved_path_ = ::getenv("PATH") ? std::optional<std::string>(::getenv("PATH")) : std::nullopt;
-    ::setenv("PATH", ((dir_ / "bin").string() + ":" + saved_path_.value_or("/usr/bin:/bin")).c_str(), 1);
-    ::setenv("FAKE_SSH_LOG", log_path().c_str(), 1);
-    ::setenv("FAKE_SSH_REPLY", (dir_ / "reply").c_str(), 1);
+    const char* path = ::getenv("PATH");
+    env_.set("PATH", (dir_ / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"));
+    env_.set("FAKE_SSH_LOG", log_path());
+    env_.set("FAKE_SSH_REPLY", (dir_ / "reply").string());
     config_.api_base = "https://pellix.test/api/v1";
     config_.ssh_target = "git@pellix.test";
-  }
-  void TearDown() override {
-    if (saved_path_) {
-      ::setenv("PATH", saved_path_->c_str(), 1);
-    } else {
-      ::unsetenv("PATH");
-    }
-    for (const char* name : {"FAKE_SSH_LOG", "FAKE_SSH_REPLY", "FAKE_SSH_EXIT", "FAKE_SSH_NOISE"}) ::unsetenv(name);
-    fs::remove_all(dir_);
   }
 
   void use(const std::string& behaviour) {
@@ -102,7 +93,7 @@ class FakeSshTest : public ::testing::Test {
   void reply(const std::string& bytes, int status = 0) {
     use("answer");
     std::ofstream(dir_ / "reply", std::ios::binary | std::ios::trunc) << bytes;
-    ::setenv("FAKE_SSH_EXIT", std::to_string(status).c_str(), 1);
+    env_.set("FAKE_SSH_EXIT", std::to_string(status));
     fs::remove(log_path());
   }
   std::string log_path() const { return (dir_ / "ssh-args").string(); }
@@ -119,8 +110,9 @@ class FakeSshTest : public ::testing::Test {
     return result.ok() ? "credential " + *result : result.error().joined();
   }
 
-  fs::path dir_;
-  std::optional<std::string> saved_path_;
+  const test::ScratchDir scratch_{"plx-ssh"};
+  const fs::path dir_ = scratch_.path();
+  test::EnvironmentGuard env_{{"FAKE_SSH_EXIT", "FAKE_SSH_NOISE"}};
   Config config_;
 };
 
@@ -189,9 +181,9 @@ TEST_F(FakeSshTest, ANonZeroExitFailsWhateverWasPrinted) {
 
 TEST_F(FakeSshTest, TheErrorStreamIsCappedToo) {
   use("noisy");
-  ::setenv("FAKE_SSH_NOISE", "4096", 1);
+  env_.set("FAKE_SSH_NOISE", "4096");
   EXPECT_EQ(outcome(fetch_one_time_credential(config_, kRepoRead)), "credential pxot_0123456789abcdef");
-  ::setenv("FAKE_SSH_NOISE", "4097", 1);
+  env_.set("FAKE_SSH_NOISE", "4097");
   EXPECT_EQ(outcome(fetch_one_time_credential(config_, kRepoRead)),
             "could not complete SSH authentication: SSH output exceeded the limit");
 }
@@ -206,7 +198,7 @@ TEST_F(FakeSshTest, RefusesAnUnknownScopeBeforeStartingSsh) {
 }
 
 TEST_F(FakeSshTest, NoSshOnTheSearchPath) {
-  ::setenv("PATH", (dir_ / "bin").c_str(), 1);  // holds no ssh
+  env_.set("PATH", (dir_ / "bin").string());  // holds no ssh
   EXPECT_EQ(outcome(fetch_one_time_credential(config_, kRepoRead)), "could not start ssh: program not found");
 }
 

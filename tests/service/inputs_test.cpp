@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
+
+#include "support/scratch_dir.h"
 
 namespace plx::service {
 namespace {
@@ -18,24 +18,14 @@ namespace fs = std::filesystem;
 // A scratch directory, and standard input taken from a file for the test's duration.
 class InputsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "plx-inputs-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
   void TearDown() override {
     if (saved_stdin_ >= 0) {
       ::dup2(saved_stdin_, STDIN_FILENO);
       ::close(saved_stdin_);
     }
-    fs::remove_all(dir_);
   }
 
-  std::string write_file(const std::string& name, const std::string& content) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
+  std::string write_file(const std::string& name, const std::string& content) { return scratch_.write(name, content); }
 
   void set_stdin(const std::string& content) {
     const std::string path = write_file("stdin", content);
@@ -46,7 +36,8 @@ class InputsTest : public ::testing::Test {
     ::close(fd);
   }
 
-  fs::path dir_;
+  const test::ScratchDir scratch_{"plx-inputs"};
+  const fs::path dir_ = scratch_.path();
   int saved_stdin_ = -1;
 };
 
