@@ -504,8 +504,8 @@ std::string describe_number(const Number& n) {
   return "floating point `" + describe_float(n.f) + "`";
 }
 
-std::string describe_string(std::string_view s) {
-  std::string out = "string \"";
+void append_debug_quoted(std::string& out, std::string_view s) {
+  out += '"';
   for (unsigned char c : s) {
     switch (c) {
       case '"': out += "\\\""; break;
@@ -527,6 +527,11 @@ std::string describe_string(std::string_view s) {
     }
   }
   out += '"';
+}
+
+std::string describe_string(std::string_view s) {
+  std::string out = "string ";
+  append_debug_quoted(out, s);
   return out;
 }
 

@@ -150,6 +150,13 @@ TEST(ErrorResponse, CarriesStatusHeadersAndTheErrorBody) {
             "Error Response: status: 402 Payment Required; headers: {\"content-type\": \"application/json\"}; value: "
             "Error { billing_url: Some(\"\"), code: Some(\"quota\"), error: \"Upgrade \\\"now\\\"\", errors: "
             "{\"title\": [\"too long\"]} }");
+
+  // Control characters in the service's texts are shown escaped, as in every other message.
+  transport->answer(404, R"({"error":"a\u0000b\u001f"})", {});
+  const auto escaped = send_issue_view(client);
+  ASSERT_FALSE(escaped.ok());
+  EXPECT_NE(escaped.error().outermost().find(R"(error: "a\0b\u{1f}")"), std::string::npos)
+      << escaped.error().outermost();
 }
 
 TEST(InvalidResponsePayload, ShowsTheBytesAndRepeatsTheReaderErrorAsCause) {
