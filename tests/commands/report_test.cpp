@@ -58,11 +58,16 @@ TEST(Report, EmptyBillingUrlStillGivesItsLine) {
 TEST(Report, SeveralFieldErrorsOnOneLine) {
   api::Error body = error_body("bad");
   body.errors = {{"a", {"x"}}, {"b", {}}};
-  const std::string report = format_report(error_response(422, body));
-  // The map has no order of its own; either order is one compact line.
-  EXPECT_TRUE(report == "error: 422 Unprocessable Entity: bad\n{\"a\":[\"x\"],\"b\":[]}\n" ||
-              report == "error: 422 Unprocessable Entity: bad\n{\"b\":[],\"a\":[\"x\"]}\n")
-      << report;
+  EXPECT_EQ(format_report(error_response(422, body)),
+            "error: 422 Unprocessable Entity: bad\n{\"a\":[\"x\"],\"b\":[]}\n");
+}
+
+TEST(Report, ServiceTextsCannotDriveTheTerminal) {
+  api::Error body = error_body("\x1b]0;title\x07\x1b[2Jgone\tstill\nnext\xc2\x9b" "31m caf\xc3\xa9");
+  body.billing_url = "\x1b[31mhttps://pellix.dev/billing\x7f";
+  EXPECT_EQ(format_report(error_response(404, body)),
+            "error: 404 Not Found: \\u{1b}]0;title\\u{7}\\u{1b}[2Jgone\tstill\\nnext\\u{9b}31m caf\xc3\xa9\n"
+            "Membership: \\u{1b}[31mhttps://pellix.dev/billing\\u{7f}\n");
 }
 
 TEST(Report, OtherKindsPrintTheirChain) {
