@@ -1,12 +1,8 @@
 // The program's entry: the hidden self-update word, or one command parsed from
 // the command line, run, and its failure reported.
 
-#include <cerrno>
-#include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <utility>
 
 #include "cli/cli.h"
@@ -15,28 +11,12 @@
 #include "commands/report.h"
 #include "platform/console.h"
 #include "platform/env.h"
+#include "platform/files.h"
 #include "service/credentials.h"
 
 namespace {
 
 constexpr std::string_view kSelfUpdateWord = "__self-update";
-
-// A standard stream that is closed when the program starts keeps its number
-// taken, by /dev/null opened the wrong way round: no file, pipe or socket the
-// program opens later can land on it (the result document would go into that
-// instead), and using the stream still fails as it would have: reading
-// standard input, writing standard output or standard error.
-void hold_closed_standard_streams() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lower numbers are open by now, so this takes `fd` itself.
-    const int held = ::open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_NOCTTY);
-    if (held != fd) {
-      plx::platform::internal_failure(std::string("could not hold a closed standard stream: ") +
-                                      (held < 0 ? std::strerror(errno) : "unexpected descriptor"));
-    }
-  }
-}
 
 // An exception that escapes is a broken internal check, not a crash: it ends
 // the program as an internal failure with its own report and status 101.
@@ -58,7 +38,7 @@ void hold_closed_standard_streams() {
 
 int main(int argc, char** argv) {
   std::set_terminate(on_terminate);
-  hold_closed_standard_streams();
+  plx::platform::hold_closed_standard_streams();
   // A closed pipe must show up as a failed write (status 101), never kill us.
   plx::platform::ignore_sigpipe();
   plx::platform::set_process_args(argc, argv);

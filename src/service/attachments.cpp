@@ -1,13 +1,7 @@
 #include "service/attachments.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "api/request/operations.h"
+#include "platform/files.h"
 #include "platform/utf8.h"
 #include "service/credentials.h"
 #include "service/inputs.h"
@@ -15,23 +9,6 @@
 namespace plx::service {
 
 namespace {
-
-Failure system_error(int err) { return Failure(std::strerror(err)); }
-
-// Closes the descriptor when the read is over, whatever the outcome.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool starts_with(std::string_view content, std::string_view prefix) {
   return content.substr(0, prefix.size()) == prefix;
@@ -65,36 +42,17 @@ std::string display_path(std::string_view path) { return platform::lossy_utf8(pa
 
 Result<ImageAttachment> read_image_attachment(const std::string& path) {
   const std::string shown = display_path(path);
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) {
-    auto opened = could_not_open_context(Result<Ok>(system_error(errno)), path);
-    return std::move(opened.error());
-  }
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0) return system_error(errno);
-  if (S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode)) {
-    return Failure(shown + " is not a regular file");
-  }
+  auto file = platform::File::open_for_reading(path);
+  if (!file) return std::move(could_not_open_context(std::move(file), path).error());
+  auto kind = file->kind();
+  if (!kind) return std::move(kind).error();
+  if (*kind == platform::FileKind::Directory) return Failure(shown + " is not a regular file");
 
   // Read one byte past the limit so that a larger file is told apart, never more.
-  constexpr std::size_t kReadLimit = kMaxImageBytes + 1;
-  std::string content;
-  content.resize(S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) < kReadLimit
-                     ? static_cast<std::size_t>(info.st_size) + 1
-                     : std::size_t{64 * 1024});
-  std::size_t filled = 0;
-  while (filled < kReadLimit) {
-    if (filled == content.size()) content.resize(std::min(kReadLimit, content.size() * 2));
-    const ssize_t n = ::read(file.get(), content.data() + filled, content.size() - filled);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return system_error(errno);
-    }
-    if (n == 0) break;
-    filled += static_cast<std::size_t>(n);
-  }
-  content.resize(filled);
-  if (filled > kMaxImageBytes) return Failure(shown + " exceeds 10 MiB");
+  auto read = file->read_at_most(kMaxImageBytes + 1);
+  if (!read) return std::move(read).error();
+  std::string content = std::move(read).value();
+  if (content.size() > kMaxImageBytes) return Failure(shown + " exceeds 10 MiB");
   if (!has_image_signature(content)) {
     return Failure(shown + ": use a PNG, JPEG, GIF, or WebP image");
   }

@@ -1,14 +1,9 @@
 #include "service/inputs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <type_traits>
 #include <variant>
 
+#include "platform/files.h"
 #include "platform/utf8.h"
 
 namespace plx::service {
@@ -18,54 +13,11 @@ namespace {
 constexpr std::string_view kBodyFileUnsupported =
     "--body-file is supported for creating issues/PRs, comments, replies, and PR descriptions";
 
-std::string system_reason(int error) { return std::strerror(error); }
-
-// Reads `fd` to its end, but never more than one byte beyond the input limit.
-Result<std::string> read_limited(int fd) {
-  std::string bytes;
-  char chunk[65536];
-  while (bytes.size() <= kInputLimit) {
-    const size_t window = std::min(sizeof chunk, kInputLimit + 1 - bytes.size());
-    const ssize_t n = ::read(fd, chunk, window);
-    if (n > 0) {
-      bytes.append(chunk, static_cast<size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      return Failure(system_reason(errno));
-    }
-  }
-  if (bytes.size() > kInputLimit) return Failure("JSON input exceeds 1 MiB");
+// Reads all of `file`, refused beyond the input limit.
+Result<std::string> read_limited(platform::File& file) {
+  auto bytes = file.read_at_most(kInputLimit + 1);
+  if (bytes && bytes->size() > kInputLimit) return Failure("JSON input exceeds 1 MiB");
   return bytes;
-}
-
-// An open file descriptor, closed when it goes away.
-class OpenFile {
- public:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  OpenFile& operator=(OpenFile&&) = delete;
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Opens `path` for reading. A directory cannot be read as an input, so it is
-// refused here, where the failure is reported with its path.
-Result<OpenFile> open_for_reading(const std::string& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return Failure(system_reason(errno));
-  OpenFile file(fd);
-  struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) return Failure(system_reason(EISDIR));
-  return file;
 }
 
 }  // namespace
@@ -79,10 +31,15 @@ std::optional<std::string> utf8_error(std::string_view bytes) {
 }
 
 Result<std::string> read_input(const std::string& path) {
-  if (path == "-") return read_limited(STDIN_FILENO);
-  auto opened = read_context(open_for_reading(path), path);
+  if (path == "-") {
+    platform::File input = platform::File::standard_input();
+    return read_limited(input);
+  }
+  // A directory opens on some systems but is no input: it is refused here,
+  // where the failure is reported with its path.
+  auto opened = read_context(platform::File::open_for_reading(path, platform::Directories::Refuse), path);
   if (!opened) return std::move(opened.error());
-  return read_limited(opened->fd());
+  return read_limited(*opened);
 }
 
 Result<std::optional<std::string>> resolve_body(std::string_view body, const std::optional<std::string>& body_file) {
