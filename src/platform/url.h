@@ -11,6 +11,14 @@
 
 namespace plx::platform {
 
+// Appends `byte` as "%XX", the two hex digits in upper case.
+inline void append_percent_encoded(std::string& out, unsigned char byte) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  out += '%';
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0x0F];
+}
+
 // Why a text is not a URL. Each kind has one fixed text (url_error_text).
 enum class UrlError {
   EmptyHost,

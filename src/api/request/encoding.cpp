@@ -1,16 +1,11 @@
 #include "api/request/encoding.h"
 
+#include "platform/url.h"
+
 namespace plx::api {
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
 constexpr char kLowerHex[] = "0123456789abcdef";
-
-void append_percent(std::string& out, unsigned char byte) {
-  out += '%';
-  out += kHex[byte >> 4];
-  out += kHex[byte & 0x0F];
-}
 
 bool path_byte_needs_encoding(unsigned char c) {
   if (c < 0x20 || c >= 0x7F) return true;
@@ -65,7 +60,7 @@ std::string encode_path_segment(std::string_view text) {
   out.reserve(text.size());
   for (unsigned char c : text) {
     if (path_byte_needs_encoding(c)) {
-      append_percent(out, c);
+      platform::append_percent_encoded(out, c);
     } else {
       out += static_cast<char>(c);
     }
@@ -82,7 +77,7 @@ std::string form_encode(std::string_view text) {
     } else if (c == ' ') {
       out += '+';
     } else {
-      append_percent(out, c);
+      platform::append_percent_encoded(out, c);
     }
   }
   return out;
