@@ -43,9 +43,9 @@ int main(int argc, char** argv) {
   plx::platform::ignore_sigpipe();
   plx::platform::set_process_args(argc, argv);
 
-  // Only the very first argument is examined, byte for byte. Without an update
-  // source there is nothing to do; whatever happens, nothing is printed and the
-  // status is 0.
+  // Only the very first argument is examined, byte for byte. This build has no
+  // update source, so the hidden word ends the run at once: nothing printed,
+  // status 0.
   const auto& args = plx::platform::process_args();
   if (args.size() >= 2 && args[1] == kSelfUpdateWord) return 0;
 
