@@ -290,8 +290,7 @@ ParseOutcome parse_arguments(const std::vector<std::string>& args, const EnvLook
   const std::vector<std::string> words(args.empty() ? args.end() : args.begin() + 1, args.end());
   MatchOutcome matched = match_arguments(root, program, words);
   if (auto* exit = std::get_if<ParseExit>(&matched)) return std::move(*exit);
-  // A filling error is reported against a freshly built tree.
-  auto filled = fill_cli(std::get<Matches>(matched), build_cli_command(env), program);
+  auto filled = fill_cli(std::get<Matches>(matched), root, program);
   if (auto* exit = std::get_if<ParseExit>(&filled)) return std::move(*exit);
   return std::get<Cli>(std::move(filled));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli.h"
+#include "cli/tree.h"
 #include "cli_test_support.h"
 #include "platform/build_config.h"
 
@@ -270,12 +271,25 @@ TEST(CommandTree, EveryLeafParsesIntoTheVariantOfItsName) {
       {"import", "list"},
       {"import", "start", "1"},
   };
+  std::vector<std::string> paths;
   for (const auto& words : invocations) {
     const ParseOutcome outcome = parse(words);
     ASSERT_TRUE(std::holds_alternative<Cli>(outcome)) << testing::PrintToString(outcome);
     const std::string expected = words.size() == 1 ? words[0] : words[0] + " " + words[1];
     EXPECT_EQ(command_path(std::get<Cli>(outcome).command), expected);
+    paths.push_back(expected);
   }
+
+  // The list above is the whole tree, in its order.
+  std::vector<std::string> leaves;
+  const CommandSpec root = build_cli_command([](std::string_view) { return std::nullopt; });
+  for (const CommandSpec& top : root.subcommands) {
+    if (top.is_help_subcommand) continue;
+    if (top.subcommands.empty()) leaves.push_back(top.name);
+    for (const CommandSpec& sub : top.subcommands)
+      if (!sub.is_help_subcommand) leaves.push_back(top.name + " " + sub.name);
+  }
+  EXPECT_EQ(paths, leaves);
 }
 
 }  // namespace
