@@ -42,9 +42,9 @@ Status<> run_command(cli::Cli cli, Environment& environment) {
 
   auto urls = service::api_base_from_host(cli.host);
   if (!urls) return std::move(urls).error();
-  service::ServiceUrls& service = urls.value();
+  const service::ServiceUrls& service = urls.value();
 
-  auto config = service::load_config(cli, std::move(service.api_base));
+  auto config = service::load_config(cli, service);
   if (!config) return std::move(config).error();
 
   if (spec.attach != AttachPolicy::none) {

@@ -16,15 +16,6 @@ namespace {
 using platform::HostKind;
 using platform::Url;
 
-Result<Url> parse_service_url(const std::string& host) {
-  auto url = Url::parse(host);
-  if (!url) {
-    return Failure({"PELLIX_HOST must be an absolute URL", std::string(platform::url_error_text(url.error()))},
-                   nullptr);
-  }
-  return std::move(url).value();
-}
-
 // localhost, any 127.x.y.z and ::1. A name with a trailing dot or a further
 // label, 0.0.0.0 and IPv4-mapped addresses such as ::ffff:127.0.0.1 are not.
 // A domain host can never read as an address: the URL parser turns every
@@ -73,8 +64,11 @@ bool is_valid_ssh_host(std::string_view host) {
 }  // namespace
 
 Result<ServiceUrls> api_base_from_host(const std::string& host) {
-  auto parsed = parse_service_url(host);
-  if (!parsed) return std::move(parsed).error();
+  auto parsed = Url::parse(host);
+  if (!parsed) {
+    return Failure({"PELLIX_HOST must be an absolute URL", std::string(platform::url_error_text(parsed.error()))},
+                   nullptr);
+  }
   const Url& url = parsed.value();
 
   if (!url.username().empty() || !url.password().empty()) {
@@ -90,10 +84,10 @@ Result<ServiceUrls> api_base_from_host(const std::string& host) {
   std::string service_url = url.href();
   while (!service_url.empty() && service_url.back() == '/') service_url.pop_back();
   std::string api_base = service_url + "/api/v1";
-  return ServiceUrls{std::move(service_url), std::move(api_base)};
+  return ServiceUrls{std::move(service_url), std::move(api_base), url.hostname()};
 }
 
-Result<Config> load_config(const cli::Cli& cli, std::string api_base) {
+Result<Config> load_config(const cli::Cli& cli, const ServiceUrls& urls) {
   Config config;
   config.request_id = cli.request_id;
   config.ssh_port = cli.ssh_port;
@@ -102,23 +96,15 @@ Result<Config> load_config(const cli::Cli& cli, std::string api_base) {
     if (!platform::is_valid_utf8(*token)) return Failure("PELLIX_TOKEN is not valid UTF-8");
     if (is_blank(*token)) return Failure("PELLIX_TOKEN must not be empty");
     config.token = std::move(*token);
-    config.api_base = std::move(api_base);
+    config.api_base = urls.api_base;
     return config;
   }
 
-  auto url = parse_service_url(cli.host);
-  if (!url) return std::move(url).error();
-  std::string ssh_host;
-  if (cli.ssh_host) {
-    ssh_host = *cli.ssh_host;
-  } else {
-    if (url->host_kind() == HostKind::None) return Failure("PELLIX_HOST must include a hostname");
-    ssh_host = url->hostname();
-  }
+  const std::string& ssh_host = cli.ssh_host ? *cli.ssh_host : urls.host;
   if (!is_valid_ssh_host(ssh_host)) return Failure("PELLIX_SSH_HOST must be a hostname or OpenSSH Host alias");
 
   config.ssh_target = "git@" + ssh_host;
-  config.api_base = std::move(api_base);
+  config.api_base = urls.api_base;
   return config;
 }
 

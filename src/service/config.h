@@ -12,10 +12,11 @@
 
 namespace plx::service {
 
-// The service URL checked by api_base_from_host, in two forms.
+// The service URL checked by api_base_from_host, in two forms, and its host.
 struct ServiceUrls {
   std::string service_url;  // "https://pellix.example" or "http://127.0.0.1:8080": no trailing "/"
   std::string api_base;     // service_url + "/api/v1"
+  std::string host;         // "pellix.example", "127.0.0.1", "[::1]": the SSH host unless one is given
 };
 
 // The settings of one run, lent to every client_for_scope call.
@@ -37,10 +38,11 @@ struct Config {
 // allowed only for localhost)".
 Result<ServiceUrls> api_base_from_host(const std::string& host);
 
-// Reads PELLIX_TOKEN and builds the run's Config. With a token (not blank,
-// valid UTF-8) the SSH settings are not examined; without one the SSH host is
+// Reads PELLIX_TOKEN and builds the run's Config around `urls` (as
+// api_base_from_host gave them for cli.host). With a token (not blank, valid
+// UTF-8) the SSH settings are not examined; without one the SSH host is
 // --ssh-host / PELLIX_SSH_HOST when given, else the service URL's host, and
 // must be a plain host name or OpenSSH Host alias.
-Result<Config> load_config(const cli::Cli& cli, std::string api_base);
+Result<Config> load_config(const cli::Cli& cli, const ServiceUrls& urls);
 
 }  // namespace plx::service

@@ -17,25 +17,26 @@ namespace {
 struct AcceptedHost {
   std::string host;
   std::string service_url;
+  std::string url_host;
 };
 
 TEST(ApiBaseFromHost, NormalisesAcceptedServiceUrls) {
   const std::vector<AcceptedHost> cases = {
-      {"https://PELLIX.Example:443/", "https://pellix.example"},
-      {"HTTPS://pellix.example", "https://pellix.example"},
-      {"https://pellix.example:8443", "https://pellix.example:8443"},
-      {" https://pellix.example/\n", "https://pellix.example"},
-      {"https://:@pellix.example", "https://pellix.example"},  // an empty user and password leave none
-      {"https://b\xC3\xBC" "cher.example", "https://xn--bcher-kva.example"},
-      {"https://[2001:DB8:0:0::1]:443", "https://[2001:db8::1]"},
-      {"http://localhost", "http://localhost"},
-      {"http://LocalHost:8080/", "http://localhost:8080"},
-      {"http://127.0.0.1:3000", "http://127.0.0.1:3000"},
-      {"http://127.255.1.2", "http://127.255.1.2"},
-      {"http://0x7f.1", "http://127.0.0.1"},
-      {"http://2130706433:80", "http://127.0.0.1"},
-      {"http://[::1]:8080", "http://[::1]:8080"},
-      {"http://[0:0::1]", "http://[::1]"},
+      {"https://PELLIX.Example:443/", "https://pellix.example", "pellix.example"},
+      {"HTTPS://pellix.example", "https://pellix.example", "pellix.example"},
+      {"https://pellix.example:8443", "https://pellix.example:8443", "pellix.example"},
+      {" https://pellix.example/\n", "https://pellix.example", "pellix.example"},
+      {"https://:@pellix.example", "https://pellix.example", "pellix.example"},  // an empty user and password leave none
+      {"https://b\xC3\xBC" "cher.example", "https://xn--bcher-kva.example", "xn--bcher-kva.example"},
+      {"https://[2001:DB8:0:0::1]:443", "https://[2001:db8::1]", "[2001:db8::1]"},
+      {"http://localhost", "http://localhost", "localhost"},
+      {"http://LocalHost:8080/", "http://localhost:8080", "localhost"},
+      {"http://127.0.0.1:3000", "http://127.0.0.1:3000", "127.0.0.1"},
+      {"http://127.255.1.2", "http://127.255.1.2", "127.255.1.2"},
+      {"http://0x7f.1", "http://127.0.0.1", "127.0.0.1"},
+      {"http://2130706433:80", "http://127.0.0.1", "127.0.0.1"},
+      {"http://[::1]:8080", "http://[::1]:8080", "[::1]"},
+      {"http://[0:0::1]", "http://[::1]", "[::1]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("host: " + c.host);
@@ -43,6 +44,7 @@ TEST(ApiBaseFromHost, NormalisesAcceptedServiceUrls) {
     ASSERT_TRUE(urls.ok()) << urls.error().joined();
     EXPECT_EQ(urls->service_url, c.service_url);
     EXPECT_EQ(urls->api_base, c.service_url + "/api/v1");
+    EXPECT_EQ(urls->host, c.url_host);
   }
 }
 
@@ -114,17 +116,24 @@ TEST(ApiBaseFromHost, PutsTheParserReasonBelowTheMessage) {
 // the caller's value back afterwards.
 class LoadConfigTest : public ::testing::Test {
  protected:
-  void SetUp() override { cli_.host = "https://pellix.example"; }
+  void SetUp() override { use_host("https://pellix.example"); }
   void set_token(const std::string& value) { env_.set("PELLIX_TOKEN", value); }
-  Result<Config> load() const { return load_config(cli_, "https://pellix.example/api/v1"); }
+  // Points the run at `host`, with the service URLs the dispatcher would hand over.
+  void use_host(const std::string& host) {
+    cli_.host = host;
+    auto urls = api_base_from_host(host);
+    ASSERT_TRUE(urls.ok()) << urls.error().joined();
+    urls_ = std::move(urls).value();
+  }
+  Result<Config> load() const { return load_config(cli_, urls_); }
 
   test::EnvironmentGuard env_{{"PELLIX_TOKEN"}};
   cli::Cli cli_;
+  ServiceUrls urls_;
 };
 
 TEST_F(LoadConfigTest, TokenIsKeptAsReadAndSkipsTheSshChecks) {
   set_token("  pat_secret \t");
-  cli_.host = "not a url";
   cli_.ssh_host = "-oProxyCommand=evil";
   cli_.ssh_port = 2222;
   cli_.request_id = "run-1";
@@ -179,7 +188,7 @@ TEST_F(LoadConfigTest, SshTargetComesFromTheServiceUrlHost) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("host: " + c.host);
-    cli_.host = c.host;
+    use_host(c.host);
     cli_.ssh_port = 0;
     cli_.request_id = "id";
     auto config = load();
@@ -188,7 +197,7 @@ TEST_F(LoadConfigTest, SshTargetComesFromTheServiceUrlHost) {
     EXPECT_FALSE(config->token.has_value());
     EXPECT_EQ(config->ssh_port, std::optional<uint16_t>(0));
     EXPECT_EQ(config->request_id, std::optional<std::string>("id"));
-    EXPECT_EQ(config->api_base, "https://pellix.example/api/v1");
+    EXPECT_EQ(config->api_base, urls_.api_base);
   }
 }
 
@@ -216,26 +225,12 @@ TEST_F(LoadConfigTest, RefusesSshHostsThatAreNotPlainNames) {
 }
 
 TEST_F(LoadConfigTest, ChecksTheUrlHostLikeAGivenOne) {
-  cli_.host = "https://pellix_example";  // passes the URL parser, fine as an alias
+  use_host("https://pellix_example");  // passes the URL checks, fine as an alias
   ASSERT_TRUE(load().ok());
-  cli_.host = "https://a*b.example";  // passes the URL parser, not a host name
+  use_host("https://a*b.example");  // passes the URL checks, not a host name
   auto config = load();
   ASSERT_FALSE(config.ok());
   EXPECT_EQ(config.error().joined(), "PELLIX_SSH_HOST must be a hostname or OpenSSH Host alias");
-}
-
-TEST_F(LoadConfigTest, UrlFailuresWithoutAToken) {
-  cli_.host = "pellix.example";
-  cli_.ssh_host = "pellix.example";
-  auto relative = load();
-  ASSERT_FALSE(relative.ok());
-  EXPECT_EQ(relative.error().joined(), "PELLIX_HOST must be an absolute URL: relative URL without a base");
-
-  cli_.host = "mailto:ops";
-  cli_.ssh_host.reset();
-  auto hostless = load();
-  ASSERT_FALSE(hostless.ok());
-  EXPECT_EQ(hostless.error().joined(), "PELLIX_HOST must include a hostname");
 }
 
 }  // namespace
