@@ -6,12 +6,13 @@
 // kept as the operating system gave them (bytes).
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "platform/env.h"
 
 namespace plx::cli {
 
@@ -363,12 +364,9 @@ struct ParseExit {
 };
 using ParseOutcome = std::variant<Cli, ParseExit>;
 
-// Looks up an environment variable: its value (possibly empty) when set, else nullopt.
-using EnvLookup = std::function<std::optional<std::string>(std::string_view)>;
-
 // Parses `args` (the program path first, then the arguments) with environment
 // fallbacks read through `env`. Pure: prints nothing and never ends the process.
-ParseOutcome parse_arguments(const std::vector<std::string>& args, const EnvLookup& env);
+ParseOutcome parse_arguments(const std::vector<std::string>& args, const platform::EnvLookup& env);
 
 // Parses the process arguments with the process environment. Prints help,
 // version output or a usage error itself and ends the process (status 0 for

@@ -284,7 +284,7 @@ std::variant<Cli, ParseExit> fill_cli(const Matches& matches, const CommandSpec&
   }
 }
 
-ParseOutcome parse_arguments(const std::vector<std::string>& args, const EnvLookup& env) {
+ParseOutcome parse_arguments(const std::vector<std::string>& args, const platform::EnvLookup& env) {
   const CommandSpec root = build_cli_command(env);
   const std::string program = program_name_from(args);
   const std::vector<std::string> words(args.empty() ? args.end() : args.begin() + 1, args.end());
@@ -296,8 +296,7 @@ ParseOutcome parse_arguments(const std::vector<std::string>& args, const EnvLook
 }
 
 Cli parse_cli() {
-  ParseOutcome outcome =
-      parse_arguments(platform::process_args(), [](std::string_view name) { return platform::get_env(name); });
+  ParseOutcome outcome = parse_arguments(platform::process_args(), platform::process_env());
   if (auto* cli = std::get_if<Cli>(&outcome)) return std::move(*cli);
   const ParseExit& exit = std::get<ParseExit>(outcome);
   if (exit.stream == ParseExit::Stream::Stdout) {

@@ -100,7 +100,7 @@ class Arg {
     spec_.default_value = std::move(text);
     return std::move(*this);
   }
-  Arg&& env(std::string name, const EnvLookup& lookup) && {
+  Arg&& env(std::string name, const platform::EnvLookup& lookup) && {
     spec_.env_value = lookup(name);
     spec_.env_name = std::move(name);
     return std::move(*this);
@@ -336,7 +336,7 @@ CommandSpec build_subcommands(CommandSpec top) {
   return top;
 }
 
-CommandSpec build_cli_command(const EnvLookup& env) {
+CommandSpec build_cli_command(const platform::EnvLookup& env) {
   CommandSpec top = command(build::kProgramName, "Pellix from the command line",
                             {Arg::option("host")
                                  .env("PELLIX_HOST", env)

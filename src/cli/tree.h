@@ -72,7 +72,7 @@ struct CommandSpec {
 // -V/--version on the top level, a `help` subcommand in every command that has
 // subcommands, and the global options copied into every command below the top.
 // Environment values are read through `env` now, once.
-CommandSpec build_cli_command(const EnvLookup& env);
+CommandSpec build_cli_command(const platform::EnvLookup& env);
 
 // The seven commands added to the top level, in order (used by build_cli_command).
 CommandSpec build_subcommands(CommandSpec top);

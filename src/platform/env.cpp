@@ -10,6 +10,11 @@ std::optional<std::string> get_env(std::string_view name) {
   return std::string(value);
 }
 
+const EnvLookup& process_env() {
+  static const EnvLookup lookup = [](std::string_view name) { return get_env(name); };
+  return lookup;
+}
+
 namespace {
 std::vector<std::string>& args_storage() {
   static std::vector<std::string> args;

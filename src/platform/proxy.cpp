@@ -8,8 +8,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "platform/env.h"
-
 namespace plx::platform {
 
 namespace {
@@ -181,7 +179,7 @@ std::string proxy_for_url(std::string_view url, const EnvLookup& env) {
 }
 
 std::string proxy_for_url(std::string_view url) {
-  return proxy_for_url(url, [](std::string_view name) { return get_env(name); });
+  return proxy_for_url(url, process_env());
 }
 
 }  // namespace plx::platform

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
-namespace plx::platform {
+#include "platform/env.h"
 
-// Reads one environment variable: its raw bytes, or nullopt when it is not set.
-using EnvLookup = std::function<std::optional<std::string>(std::string_view)>;
+namespace plx::platform {
 
 // The proxy that a request to `url` goes through, taken from the standard proxy
 // variables, each read in upper case first and then in lower case; a variable

@@ -97,7 +97,7 @@ bool detect_llm_authored(const platform::EnvLookup& env) {
 }
 
 bool detect_llm_authored() {
-  return detect_llm_authored([](std::string_view name) { return platform::get_env(name); });
+  return detect_llm_authored(platform::process_env());
 }
 
 }  // namespace plx::service

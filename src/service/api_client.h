@@ -13,7 +13,7 @@
 #include "api/api_client.h"
 #include "platform/failure.h"
 #include "platform/http.h"
-#include "platform/proxy.h"
+#include "platform/env.h"
 
 namespace plx::service {
 
