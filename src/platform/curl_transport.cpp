@@ -15,6 +15,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/ascii.h"
 #include "platform/proxy.h"
 
 namespace plx::platform {
@@ -43,20 +44,10 @@ bool is_safe_value(std::string_view value) {
   return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto la = static_cast<unsigned char>(a[i] >= 'A' && a[i] <= 'Z' ? a[i] - 'A' + 'a' : a[i]);
-    const auto lb = static_cast<unsigned char>(b[i] >= 'A' && b[i] <= 'Z' ? b[i] - 'A' + 'a' : b[i]);
-    if (la != lb) return false;
-  }
-  return true;
-}
-
 template <class Headers>
 bool has_header(const Headers& headers, std::string_view name) {
   for (const HttpHeader& h : headers)
-    if (same_name(h.name, name)) return true;
+    if (ascii_iequals(h.name, name)) return true;
   return false;
 }
 

@@ -8,17 +8,11 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/ascii.h"
+
 namespace plx::platform {
 
 namespace {
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = ascii_lower(c);
-  return out;
-}
 
 std::string_view trim(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
@@ -37,15 +31,15 @@ UrlTarget target_of(std::string_view url) {
   UrlTarget target;
   const size_t sep = url.find("://");
   if (sep == std::string_view::npos) return target;
-  target.scheme = lower(url.substr(0, sep));
+  target.scheme = ascii_lower(url.substr(0, sep));
   std::string_view authority = url.substr(sep + 3);
   authority = authority.substr(0, authority.find_first_of("/?#"));
   if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
   if (!authority.empty() && authority.front() == '[') {
     const size_t close = authority.find(']');
-    target.host = lower(authority.substr(0, close == std::string_view::npos ? authority.size() : close + 1));
+    target.host = ascii_lower(authority.substr(0, close == std::string_view::npos ? authority.size() : close + 1));
   } else {
-    target.host = lower(authority.substr(0, authority.find(':')));
+    target.host = ascii_lower(authority.substr(0, authority.find(':')));
   }
   return target;
 }
@@ -128,7 +122,7 @@ bool is_loopback(std::string_view host) {
 }  // namespace
 
 bool no_proxy_matches(std::string_view no_proxy, std::string_view host) {
-  std::string name = lower(host);
+  std::string name = ascii_lower(host);
   const std::optional<IpAddress> host_ip = parse_ip(name);
   if (!host_ip && !name.empty() && name.back() == '.') name.pop_back();
   if (name.empty()) return false;
@@ -147,7 +141,7 @@ bool no_proxy_matches(std::string_view no_proxy, std::string_view host) {
     }
     if (host_ip) continue;  // a name never matches an address
 
-    std::string entry = lower(raw);
+    std::string entry = ascii_lower(raw);
     if (entry.starts_with("*.")) entry.erase(0, 2);
     else if (entry.starts_with(".")) entry.erase(0, 1);
     if (!entry.empty() && entry.back() == '.') entry.pop_back();

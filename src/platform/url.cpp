@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/ascii.h"
 #include "platform/utf8.h"
 
 namespace plx::platform {
@@ -44,14 +45,6 @@ int hex_value(int c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return c - 'A' + 10;
 }
-char to_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = to_lower(c);
-  return out;
-}
-
 bool is_special_scheme(std::string_view s) {
   return s == "http" || s == "https" || s == "ws" || s == "wss" || s == "ftp" || s == "file";
 }
@@ -340,7 +333,7 @@ bool needs_idna(std::string_view domain) {
     if (static_cast<unsigned char>(c) >= 0x80) return true;
   }
   for (auto label : split_dots(domain)) {
-    if (label.size() >= 4 && to_lower(label[0]) == 'x' && to_lower(label[1]) == 'n' && label[2] == '-' &&
+    if (label.size() >= 4 && ascii_lower(label[0]) == 'x' && ascii_lower(label[1]) == 'n' && label[2] == '-' &&
         label[3] == '-')
       return true;
   }
@@ -351,7 +344,7 @@ bool needs_idna(std::string_view domain) {
 // applies the IDNA2008 rules (label length, hyphens, symbols): a little
 // stricter than the browsers' settings. Nullopt when refused.
 std::optional<std::string> idna_to_ascii(std::string_view domain) {
-  if (!needs_idna(domain)) return lower_ascii(domain);
+  if (!needs_idna(domain)) return ascii_lower(domain);
   const std::string input(domain);
   if (input.find('\0') != std::string::npos) return std::nullopt;
   char* raw = nullptr;
@@ -431,9 +424,9 @@ bool is_windows_drive_letter(std::string_view s) {
 }
 bool is_normalized_windows_drive_letter(std::string_view s) { return s.size() == 2 && is_alpha(s[0]) && s[1] == ':'; }
 
-bool is_single_dot(std::string_view s) { return s == "." || lower_ascii(s) == "%2e"; }
+bool is_single_dot(std::string_view s) { return s == "." || ascii_lower(s) == "%2e"; }
 bool is_double_dot(std::string_view s) {
-  const std::string l = lower_ascii(s);
+  const std::string l = ascii_lower(s);
   return l == ".." || l == ".%2e" || l == "%2e." || l == "%2e%2e";
 }
 
@@ -511,7 +504,7 @@ Result<Url, UrlError> UrlParser::run() {
     switch (state) {
       case State::SchemeStart:
         if (is_alpha(c)) {
-          buffer += to_lower(static_cast<char>(c));
+          buffer += ascii_lower(static_cast<char>(c));
           state = State::Scheme;
         } else {
           state = State::NoScheme;
@@ -521,7 +514,7 @@ Result<Url, UrlError> UrlParser::run() {
 
       case State::Scheme:
         if (is_alnum(c) || c == '+' || c == '-' || c == '.') {
-          buffer += to_lower(static_cast<char>(c));
+          buffer += ascii_lower(static_cast<char>(c));
         } else if (c == ':') {
           url_.scheme_ = std::move(buffer);
           buffer.clear();

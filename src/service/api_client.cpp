@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 
+#include "platform/ascii.h"
 #include "platform/curl_transport.h"
 #include "platform/env.h"
 #include "platform/utf8.h"
@@ -28,12 +29,6 @@ bool is_request_id(std::string_view id) {
     if (!allowed) return false;
   }
   return true;
-}
-
-std::string ascii_lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
 }
 
 }  // namespace
@@ -86,7 +81,7 @@ bool detect_llm_authored(const platform::EnvLookup& env) {
     return value;
   };
   if (const auto decided = readable("PELLIX_LLM_AUTHORED")) {
-    const std::string value = ascii_lower(*decided);
+    const std::string value = platform::ascii_lower(*decided);
     return value == "true" || value == "yes" || value == "1";
   }
   for (std::string_view agent : {"CODEX_THREAD_ID", "CLAUDECODE", "CURSOR_AGENT"}) {

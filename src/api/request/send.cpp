@@ -15,17 +15,6 @@ constexpr std::string_view kJsonMediaType = "application/json";
 
 }  // namespace
 
-bool header_name_equals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 const std::string* first_slot_failure(std::span<const Slot> slots) {
   for (const Slot& slot : slots)
     if (slot.failed()) return &slot.failure_text();

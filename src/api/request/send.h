@@ -15,6 +15,7 @@
 #include "api/request/api_error.h"
 #include "api/request/operation_spec.h"
 #include "api/request/slots.h"
+#include "platform/ascii.h"
 #include "platform/failure.h"
 
 namespace plx::api {
@@ -60,12 +61,10 @@ std::string form_request_url(const OperationSpec& spec, std::string_view base_ur
 Result<RawResponse, ApiError> execute_request(const OperationSpec& spec, const ApiClient& client,
                                               std::span<const Slot> slots, std::optional<RequestBody> body);
 
-bool header_name_equals(std::string_view a, std::string_view b);
-
 template <class T>
 const std::string* ApiResponse<T>::header(std::string_view name) const {
   for (const auto& [n, v] : headers)
-    if (header_name_equals(n, name)) return &v;
+    if (platform::ascii_iequals(n, name)) return &v;
   return nullptr;
 }
 
