@@ -10,9 +10,7 @@
 namespace plx::commands {
 
 Status<> run_membership(cli::Commands&, BranchContext& context) {
-  auto response = api::membership_view_send(api::membership_view_new(context.client));
-  if (!response) return std::move(response).error();
-  return print_json(response->value, context.output);
+  return send_and_print(api::membership_view_new(context.client), api::membership_view_send, context.output);
 }
 
 Status<> run_auth_status(cli::Commands&, BranchContext& context) {
@@ -27,9 +25,7 @@ Status<> run_auth_status(cli::Commands&, BranchContext& context) {
 }
 
 Status<> run_repo_list(cli::Commands&, BranchContext& context) {
-  auto response = api::repo_list_send(api::repo_list_new(context.client));
-  if (!response) return std::move(response).error();
-  return print_json(response->value, context.output);
+  return send_and_print(api::repo_list_new(context.client), api::repo_list_send, context.output);
 }
 
 Status<> run_repo_create(cli::Commands& command, BranchContext& context) {
@@ -48,15 +44,11 @@ Status<> run_repo_create(cli::Commands& command, BranchContext& context) {
     body = api::new_repository_builder_description(std::move(body), std::move(description).value());
   }
   auto request = api::repo_create_body(api::repo_create_new(context.client), std::move(body));
-  auto response = api::repo_create_send(std::move(request));
-  if (!response) return std::move(response).error();
-  return print_json(response->value, context.output);
+  return send_and_print(std::move(request), api::repo_create_send, context.output);
 }
 
 Status<> run_import_list(cli::Commands&, BranchContext& context) {
-  auto response = api::github_import_list_send(api::github_import_list_new(context.client));
-  if (!response) return std::move(response).error();
-  return print_json(response->value, context.output);
+  return send_and_print(api::github_import_list_new(context.client), api::github_import_list_send, context.output);
 }
 
 Status<> run_import_start(cli::Commands& command, BranchContext& context) {
@@ -65,9 +57,7 @@ Status<> run_import_start(cli::Commands& command, BranchContext& context) {
   body = api::new_import_builder_repositories(std::move(body), std::move(args.repositories));
   if (args.organization) body = api::new_import_builder_org(std::move(body), std::move(*args.organization));
   auto request = api::github_import_create_body(api::github_import_create_new(context.client), std::move(body));
-  auto response = api::github_import_create_send(std::move(request));
-  if (!response) return std::move(response).error();
-  return print_json(response->value, context.output);
+  return send_and_print(std::move(request), api::github_import_create_send, context.output);
 }
 
 }  // namespace plx::commands

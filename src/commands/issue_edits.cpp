@@ -35,9 +35,7 @@ Status<> run_issue_edit(cli::Commands& command, BranchContext& context) {
   request = api::issue_edit_repo(std::move(request), std::move(repo->repo));
   request = api::issue_edit_number(std::move(request), args.number);
   request = api::issue_edit_body(std::move(request), std::move(edit).value());
-  auto response = api::issue_edit_send(std::move(request));
-  if (!response) return std::move(response).error();
-  return print_json(response->value, context.output);
+  return send_and_print(std::move(request), api::issue_edit_send, context.output);
 }
 
 Status<> run_issue_edit_comment(cli::Commands& command, BranchContext& context) {
@@ -52,9 +50,7 @@ Status<> run_issue_edit_comment(cli::Commands& command, BranchContext& context) 
   request = api::issue_comment_edit_number(std::move(request), args.number);
   request = api::issue_comment_edit_comment_id(std::move(request), args.comment_id);
   request = api::issue_comment_edit_body(std::move(request), std::move(comment).value());
-  auto response = api::issue_comment_edit_send(std::move(request));
-  if (!response) return std::move(response).error();
-  return print_json(response->value, context.output);
+  return send_and_print(std::move(request), api::issue_comment_edit_send, context.output);
 }
 
 }  // namespace plx::commands

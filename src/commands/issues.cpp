@@ -8,18 +8,6 @@
 
 namespace plx::commands {
 
-namespace {
-
-// Sends a filled request and prints its answer.
-template <class Builder, class Send>
-Status<> send_and_print(Builder request, Send send, Output& output) {
-  auto response = send(std::move(request));
-  if (!response) return std::move(response).error();
-  return print_json(response->value, output);
-}
-
-}  // namespace
-
 Status<> run_issue_list(cli::Commands& command, BranchContext& context) {
   auto& args = args_of<cli::IssueList>(command);
   auto repo = service::split_repository(args.repository);

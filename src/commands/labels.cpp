@@ -16,9 +16,7 @@ Status<> run_issue_labels(cli::Commands& command, BranchContext& context) {
   auto request = api::label_list_new(context.client);
   request = api::label_list_owner(std::move(request), std::move(repo->owner));
   request = api::label_list_repo(std::move(request), std::move(repo->repo));
-  auto response = api::label_list_send(std::move(request));
-  if (!response) return std::move(response).error();
-  return print_json(response->value, context.output);
+  return send_and_print(std::move(request), api::label_list_send, context.output);
 }
 
 Status<> run_issue_create_label(cli::Commands& command, BranchContext& context) {
@@ -36,9 +34,7 @@ Status<> run_issue_create_label(cli::Commands& command, BranchContext& context) 
   request = api::label_create_owner(std::move(request), std::move(repo->owner));
   request = api::label_create_repo(std::move(request), std::move(repo->repo));
   request = api::label_create_body(std::move(request), std::move(body).value());
-  auto response = api::label_create_send(std::move(request));
-  if (!response) return std::move(response).error();
-  return print_json(response->value, context.output);
+  return send_and_print(std::move(request), api::label_create_send, context.output);
 }
 
 }  // namespace plx::commands

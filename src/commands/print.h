@@ -25,4 +25,13 @@ Status<> print_json(const T& value, Output& output) {
   return Ok{};
 }
 
+// Sends a filled request with its operation's send step and prints the
+// answer's record; a failed send is returned as it is and prints nothing.
+template <class Builder, class Send>
+Status<> send_and_print(Builder request, Send send, Output& output) {
+  auto response = send(std::move(request));
+  if (!response) return std::move(response).error();
+  return print_json(response->value, output);
+}
+
 }  // namespace plx::commands
