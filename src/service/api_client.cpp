@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 
 #include "platform/ascii.h"
+#include "platform/build_config.h"
 #include "platform/curl_transport.h"
 #include "platform/env.h"
 #include "platform/utf8.h"
@@ -53,7 +54,7 @@ Result<platform::HttpClientSettings> api_client_settings(std::string_view creden
     settings.default_headers.push_back({"idempotency-key", *request_id, false});
   }
   if (llm_authored) settings.default_headers.push_back({"x-pellix-llm-authored", "true", false});
-  settings.user_agent = std::string(kUserAgent);
+  settings.user_agent = std::string(build::kProgramName) + "/" + build::kVersion;
   settings.connect_timeout = kConnectLimit;
   settings.total_timeout = kTotalLimit;
   return settings;

@@ -11,13 +11,11 @@
 #include <string_view>
 
 #include "api/api_client.h"
+#include "platform/env.h"
 #include "platform/failure.h"
 #include "platform/http.h"
-#include "platform/env.h"
 
 namespace plx::service {
-
-inline constexpr std::string_view kUserAgent = "plx/0.1.0";
 
 // Makes the HTTP client from its settings; the program uses the libcurl one.
 using TransportFactory =
@@ -27,7 +25,8 @@ using TransportFactory =
 //   authorization: "Bearer " + credential (sensitive: never shown anywhere)
 //   idempotency-key: the request id, when there is one
 //   x-pellix-llm-authored: "true", when `llm_authored`
-// and the user agent "plx/0.1.0", 10 s to connect, 30 s per request.
+// and the user agent "<program>/<version>" ("plx/0.1.0"), 10 s to connect,
+// 30 s per request.
 // Failures, checked in this order:
 //   "PELLIX_TOKEN contains invalid header characters" (a control byte other
 //     than tab, or DEL, in the authorization value; whatever the credential's source)
