@@ -5,7 +5,6 @@
 #include "api/request/operations.h"
 #include "commands/branches.h"
 #include "commands/print.h"
-#include "service/config.h"
 
 namespace plx::commands {
 
@@ -20,7 +19,7 @@ Status<> run_auth_status(cli::Commands&, BranchContext& context) {
   api::JsonValue status = api::JsonObject{};
   status["authenticated"] = true;
   status["host"] = context.service_url;
-  status["method"] = context.token ? "token" : "ssh";
+  status["method"] = context.token() ? "token" : "ssh";
   return print_json(status, context.output);
 }
 

@@ -55,9 +55,7 @@ Status<> run_command(cli::Cli cli, Environment& environment) {
 
   auto client = environment.clients.client_for_scope(*config, spec.scope);
   if (!client) return std::move(client).error();
-  const bool token = config->token.has_value();
-
-  BranchContext context{*config, service.service_url, token, *client, environment.output};
+  BranchContext context{*config, service.service_url, *client, environment.output};
   return spec.run(cli.command, context);
 }
 

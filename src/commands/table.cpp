@@ -6,56 +6,60 @@
 
 #include "commands/branches.h"
 #include "platform/console.h"
+#include "service/config.h"
+#include "service/credentials.h"
 
 namespace plx::commands {
 
 namespace {
 
-constexpr std::string_view kRead = "repo:read";
-constexpr std::string_view kWrite = "repo:write";
+using service::kRepoRead;
+using service::kRepoWrite;
 
 using enum BodyKind;
 using AP = AttachPolicy;
 
 // One row per command, in the order of the command tree.
 constexpr std::array kCommands = {
-    CommandSpec{"membership", kRead, none, AP::none, run_membership},
-    CommandSpec{"auth status", kRead, none, AP::none, run_auth_status},
-    CommandSpec{"repo list", kRead, none, AP::none, run_repo_list},
-    CommandSpec{"repo create", kWrite, none, AP::none, run_repo_create},
-    CommandSpec{"issue labels", kRead, none, AP::none, run_issue_labels},
-    CommandSpec{"issue create-label", kWrite, none, AP::none, run_issue_create_label},
-    CommandSpec{"issue edit", kWrite, none, AP::none, run_issue_edit},
-    CommandSpec{"issue edit-comment", kWrite, none, AP::none, run_issue_edit_comment},
-    CommandSpec{"issue list", kRead, none, AP::none, run_issue_list},
-    CommandSpec{"issue view", kRead, none, AP::none, run_issue_view},
-    CommandSpec{"issue create", kWrite, text, AP::always, run_issue_create},
-    CommandSpec{"issue comment", kWrite, optional, AP::always, run_issue_comment},
-    CommandSpec{"issue close", kWrite, none, AP::none, run_issue_close},
-    CommandSpec{"issue reopen", kWrite, none, AP::none, run_issue_reopen},
-    CommandSpec{"pr diff", kRead, none, AP::none, nullptr},
-    CommandSpec{"pr transition", kWrite, none, AP::none, nullptr},
-    CommandSpec{"pr edit-comment", kWrite, none, AP::none, nullptr},
-    CommandSpec{"pr review", kWrite, none, AP::none, nullptr},
-    CommandSpec{"pr merge", kWrite, none, AP::none, nullptr},
-    CommandSpec{"pr edit", kWrite, optional, AP::when_given, nullptr},
-    CommandSpec{"pr list", kRead, none, AP::none, nullptr},
-    CommandSpec{"pr view", kRead, none, AP::none, nullptr},
-    CommandSpec{"pr reviews", kRead, none, AP::none, nullptr},
-    CommandSpec{"pr reply", kWrite, optional, AP::always, nullptr},
-    CommandSpec{"pr resolve", kWrite, none, AP::none, nullptr},
-    CommandSpec{"pr unresolve", kWrite, none, AP::none, nullptr},
-    CommandSpec{"pr request-review", kWrite, none, AP::none, nullptr},
-    CommandSpec{"pr create", kWrite, text, AP::always, nullptr},
-    CommandSpec{"pr checks", kRead, none, AP::none, nullptr},
-    CommandSpec{"run list", kRead, none, AP::none, nullptr},
-    CommandSpec{"run view", kRead, none, AP::none, nullptr},
-    CommandSpec{"run logs", kRead, none, AP::none, nullptr},
-    CommandSpec{"import list", kRead, none, AP::none, run_import_list},
-    CommandSpec{"import start", kWrite, none, AP::none, run_import_start},
+    CommandSpec{"membership", kRepoRead, none, AP::none, run_membership},
+    CommandSpec{"auth status", kRepoRead, none, AP::none, run_auth_status},
+    CommandSpec{"repo list", kRepoRead, none, AP::none, run_repo_list},
+    CommandSpec{"repo create", kRepoWrite, none, AP::none, run_repo_create},
+    CommandSpec{"issue labels", kRepoRead, none, AP::none, run_issue_labels},
+    CommandSpec{"issue create-label", kRepoWrite, none, AP::none, run_issue_create_label},
+    CommandSpec{"issue edit", kRepoWrite, none, AP::none, run_issue_edit},
+    CommandSpec{"issue edit-comment", kRepoWrite, none, AP::none, run_issue_edit_comment},
+    CommandSpec{"issue list", kRepoRead, none, AP::none, run_issue_list},
+    CommandSpec{"issue view", kRepoRead, none, AP::none, run_issue_view},
+    CommandSpec{"issue create", kRepoWrite, text, AP::always, run_issue_create},
+    CommandSpec{"issue comment", kRepoWrite, optional, AP::always, run_issue_comment},
+    CommandSpec{"issue close", kRepoWrite, none, AP::none, run_issue_close},
+    CommandSpec{"issue reopen", kRepoWrite, none, AP::none, run_issue_reopen},
+    CommandSpec{"pr diff", kRepoRead, none, AP::none, nullptr},
+    CommandSpec{"pr transition", kRepoWrite, none, AP::none, nullptr},
+    CommandSpec{"pr edit-comment", kRepoWrite, none, AP::none, nullptr},
+    CommandSpec{"pr review", kRepoWrite, none, AP::none, nullptr},
+    CommandSpec{"pr merge", kRepoWrite, none, AP::none, nullptr},
+    CommandSpec{"pr edit", kRepoWrite, optional, AP::when_given, nullptr},
+    CommandSpec{"pr list", kRepoRead, none, AP::none, nullptr},
+    CommandSpec{"pr view", kRepoRead, none, AP::none, nullptr},
+    CommandSpec{"pr reviews", kRepoRead, none, AP::none, nullptr},
+    CommandSpec{"pr reply", kRepoWrite, optional, AP::always, nullptr},
+    CommandSpec{"pr resolve", kRepoWrite, none, AP::none, nullptr},
+    CommandSpec{"pr unresolve", kRepoWrite, none, AP::none, nullptr},
+    CommandSpec{"pr request-review", kRepoWrite, none, AP::none, nullptr},
+    CommandSpec{"pr create", kRepoWrite, text, AP::always, nullptr},
+    CommandSpec{"pr checks", kRepoRead, none, AP::none, nullptr},
+    CommandSpec{"run list", kRepoRead, none, AP::none, nullptr},
+    CommandSpec{"run view", kRepoRead, none, AP::none, nullptr},
+    CommandSpec{"run logs", kRepoRead, none, AP::none, nullptr},
+    CommandSpec{"import list", kRepoRead, none, AP::none, run_import_list},
+    CommandSpec{"import start", kRepoWrite, none, AP::none, run_import_start},
 };
 
 }  // namespace
+
+bool BranchContext::token() const { return config.token.has_value(); }
 
 std::span<const CommandSpec> command_table() { return kCommands; }
 

@@ -44,9 +44,11 @@ enum class AttachPolicy {
 struct BranchContext {
   const service::Config& config;
   const std::string& service_url;  // the normalised service URL (auth status)
-  bool token;                      // a token (not a one-time SSH credential) is in use
   const api::ApiClient& client;    // the client for the command's scope
   Output& output;
+
+  // A token (not a one-time SSH credential) is in use.
+  bool token() const;
 };
 
 // A command's own part of the run: split its repository argument, make its
