@@ -59,11 +59,6 @@ struct ApiError final : FailureDetail {
   // "Invalid Response Body Bytes: ...", "Invalid Response Payload (b\"...\"): ...",
   // "Unexpected Response: Response { ... }".
   std::string display() const;
-
-  // The messages that follow the display text in an error chain: the HTTP
-  // client's error for communication_error and invalid_response_body, the
-  // JSON reader's error for invalid_response_payload, none otherwise.
-  const std::vector<std::string>& causes() const { return cause; }
 };
 
 // A Failure whose messages are the error's display text followed by its causes,

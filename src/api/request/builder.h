@@ -94,12 +94,11 @@ struct OpBuilder {
   typename BodySlotOf<typename Op::Body>::type body;
 
   explicit OpBuilder(ApiClient c) : client(std::move(c)) {
+    // Path parameters and required query parameters must be set before the
+    // send; an optional query parameter left unset is simply not sent.
     for (std::size_t i = 0; i < slots.size(); ++i) {
-      if (!spec.slot_is_query(i)) {
+      if (!spec.slot_is_query(i) || spec.query[i - spec.path_param_count()].required)
         slots[i] = Slot::failure(std::string(spec.slot_name(i)) + " was not initialized");
-      } else if (spec.query[i - spec.path_param_count()].required) {
-        slots[i] = Slot::failure(std::string(spec.slot_name(i)) + " was not initialized");
-      }
     }
     if constexpr (Op::Body::kind == BodyKind::bytes) {
       body = SlotFailure{"body was not initialized"};

@@ -67,11 +67,9 @@ struct StatusSet {
 };
 
 inline constexpr std::size_t kMaxQueryParams = 3;
-inline constexpr std::size_t kMaxPathParams = 4;
 
 struct OperationSpec {
   std::string_view id;         // operation id, e.g. "issue_view"
-  std::string_view type_name;  // the id in CamelCase, e.g. "IssueView"
   HttpMethod method = HttpMethod::get;
   std::string_view path;       // template under the API base URL, e.g. "/repos/{owner}/{repo}"
   std::array<QueryParam, kMaxQueryParams> query{};  // in the order the pairs are added

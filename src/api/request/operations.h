@@ -60,177 +60,177 @@ using enum QueryKind;
 
 // Account, repositories and imports.
 struct MembershipView {
-  static constexpr OperationSpec spec{"membership_view", "MembershipView", get, "/membership", {}, none, {200}, {401, 403}};
+  static constexpr OperationSpec spec{"membership_view", get, "/membership", {}, none, {200}, {401, 403}};
   using Response = JsonObject;
   using Body = NoBody;
 };
 struct RepoList {
-  static constexpr OperationSpec spec{"repo_list", "RepoList", get, "/repos", {}, none, {200}, {401, 402, 403, 409, 410}};
+  static constexpr OperationSpec spec{"repo_list", get, "/repos", {}, none, {200}, {401, 402, 403, 409, 410}};
   using Response = RepositoryList;
   using Body = NoBody;
 };
 struct RepoCreate {
-  static constexpr OperationSpec spec{"repo_create", "RepoCreate", post, "/repos", {}, builder, {201}, {401, 402, 403, 409, 410, 422}};
+  static constexpr OperationSpec spec{"repo_create", post, "/repos", {}, builder, {201}, {401, 402, 403, 409, 410, 422}};
   using Response = Repository;
   using Body = BuilderBody<NewRepository>;
 };
 struct GithubImportList {
-  static constexpr OperationSpec spec{"github_import_list", "GithubImportList", get, "/github/imports", {}, none, {200}, {401, 402, 403, 409, 410}};
+  static constexpr OperationSpec spec{"github_import_list", get, "/github/imports", {}, none, {200}, {401, 402, 403, 409, 410}};
   using Response = ImportJobList;
   using Body = NoBody;
 };
 struct GithubImportCreate {
-  static constexpr OperationSpec spec{"github_import_create", "GithubImportCreate", post, "/github/imports", {}, builder, {202}, {401, 402, 403, 409, 410, 422}};
+  static constexpr OperationSpec spec{"github_import_create", post, "/github/imports", {}, builder, {202}, {401, 402, 403, 409, 410, 422}};
   using Response = ImportAccepted;
   using Body = BuilderBody<NewImport>;
 };
 
 // Labels.
 struct LabelList {
-  static constexpr OperationSpec spec{"label_list", "LabelList", get, "/repos/{owner}/{repo}/labels", {}, none, {200}, {402, 409, 410}};
+  static constexpr OperationSpec spec{"label_list", get, "/repos/{owner}/{repo}/labels", {}, none, {200}, {402, 409, 410}};
   using Response = JsonObject;
   using Body = NoBody;
 };
 struct LabelCreate {
-  static constexpr OperationSpec spec{"label_create", "LabelCreate", post, "/repos/{owner}/{repo}/labels", {}, record, {201}, {402, 403, 409, 410, 422}};
+  static constexpr OperationSpec spec{"label_create", post, "/repos/{owner}/{repo}/labels", {}, record, {201}, {402, 403, 409, 410, 422}};
   using Response = JsonObject;
   using Body = RecordBody<LabelCreateBody>;
 };
 
 // Issues.
 struct IssueList {
-  static constexpr OperationSpec spec{"issue_list", "IssueList", get, "/repos/{owner}/{repo}/issues", {{{"q", text}, {"state", enumeration}}}, none, {200}, kStatusE};
+  static constexpr OperationSpec spec{"issue_list", get, "/repos/{owner}/{repo}/issues", {{{"q", text}, {"state", enumeration}}}, none, {200}, kStatusE};
   using Response = api::IssueList;
   using Body = NoBody;
 };
 struct IssueCreate {
-  static constexpr OperationSpec spec{"issue_create", "IssueCreate", post, "/repos/{owner}/{repo}/issues", {}, builder, {201}, kStatusEPlus};
+  static constexpr OperationSpec spec{"issue_create", post, "/repos/{owner}/{repo}/issues", {}, builder, {201}, kStatusEPlus};
   using Response = Issue;
   using Body = BuilderBody<NewIssue>;
 };
 struct IssueView {
-  static constexpr OperationSpec spec{"issue_view", "IssueView", get, "/repos/{owner}/{repo}/issues/{number}", {{{"comments_before", nonzero_u64}}}, none, {200}, kStatusE};
+  static constexpr OperationSpec spec{"issue_view", get, "/repos/{owner}/{repo}/issues/{number}", {{{"comments_before", nonzero_u64}}}, none, {200}, kStatusE};
   using Response = Issue;
   using Body = NoBody;
 };
 struct IssueEdit {
-  static constexpr OperationSpec spec{"issue_edit", "IssueEdit", patch, "/repos/{owner}/{repo}/issues/{number}", {}, record, {200}, kStatusEPlus};
+  static constexpr OperationSpec spec{"issue_edit", patch, "/repos/{owner}/{repo}/issues/{number}", {}, record, {200}, kStatusEPlus};
   using Response = Issue;
   using Body = RecordBody<EditIssue>;
 };
 struct IssueClose {
-  static constexpr OperationSpec spec{"issue_close", "IssueClose", post, "/repos/{owner}/{repo}/issues/{number}/close", {}, none, {200}, kStatusE};
+  static constexpr OperationSpec spec{"issue_close", post, "/repos/{owner}/{repo}/issues/{number}/close", {}, none, {200}, kStatusE};
   using Response = Issue;
   using Body = NoBody;
 };
 struct IssueReopen {
-  static constexpr OperationSpec spec{"issue_reopen", "IssueReopen", post, "/repos/{owner}/{repo}/issues/{number}/reopen", {}, none, {200}, kStatusEPlus};
+  static constexpr OperationSpec spec{"issue_reopen", post, "/repos/{owner}/{repo}/issues/{number}/reopen", {}, none, {200}, kStatusEPlus};
   using Response = Issue;
   using Body = NoBody;
 };
 struct IssueComment {
-  static constexpr OperationSpec spec{"issue_comment", "IssueComment", post, "/repos/{owner}/{repo}/issues/{number}/comments", {}, builder, {201}, kStatusEPlus};
+  static constexpr OperationSpec spec{"issue_comment", post, "/repos/{owner}/{repo}/issues/{number}/comments", {}, builder, {201}, kStatusEPlus};
   using Response = Comment;
   using Body = BuilderBody<NewComment>;
 };
 struct IssueCommentEdit {
-  static constexpr OperationSpec spec{"issue_comment_edit", "IssueCommentEdit", patch, "/repos/{owner}/{repo}/issues/{number}/comments/{comment_id}", {}, record, {200}, kStatusEPlus};
+  static constexpr OperationSpec spec{"issue_comment_edit", patch, "/repos/{owner}/{repo}/issues/{number}/comments/{comment_id}", {}, record, {200}, kStatusEPlus};
   using Response = Comment;
   using Body = RecordBody<NewComment>;
 };
 
 // Pull requests.
 struct PullList {
-  static constexpr OperationSpec spec{"pull_list", "PullList", get, "/repos/{owner}/{repo}/pulls", {{{"state", enumeration}}}, none, {200}, kStatusE};
+  static constexpr OperationSpec spec{"pull_list", get, "/repos/{owner}/{repo}/pulls", {{{"state", enumeration}}}, none, {200}, kStatusE};
   using Response = PullRequestList;
   using Body = NoBody;
 };
 struct PullCreate {
-  static constexpr OperationSpec spec{"pull_create", "PullCreate", post, "/repos/{owner}/{repo}/pulls", {}, builder, {201}, kStatusEPlus};
+  static constexpr OperationSpec spec{"pull_create", post, "/repos/{owner}/{repo}/pulls", {}, builder, {201}, kStatusEPlus};
   using Response = PullRequest;
   using Body = BuilderBody<NewPullRequest>;
 };
 struct PullView {
-  static constexpr OperationSpec spec{"pull_view", "PullView", get, "/repos/{owner}/{repo}/pulls/{number}", {{{"include", enumeration}}}, none, {200}, kStatusE};
+  static constexpr OperationSpec spec{"pull_view", get, "/repos/{owner}/{repo}/pulls/{number}", {{{"include", enumeration}}}, none, {200}, kStatusE};
   using Response = PullRequestView;
   using Body = NoBody;
 };
 struct PullEdit {
-  static constexpr OperationSpec spec{"pull_edit", "PullEdit", patch, "/repos/{owner}/{repo}/pulls/{number}", {}, record, {200}, kStatusEPlus};
+  static constexpr OperationSpec spec{"pull_edit", patch, "/repos/{owner}/{repo}/pulls/{number}", {}, record, {200}, kStatusEPlus};
   using Response = PullRequest;
   using Body = RecordBody<EditPullRequest>;
 };
 struct PullMerge {
-  static constexpr OperationSpec spec{"pull_merge", "PullMerge", post, "/repos/{owner}/{repo}/pulls/{number}/merge", {}, builder, {200}, kStatusEPlus};
+  static constexpr OperationSpec spec{"pull_merge", post, "/repos/{owner}/{repo}/pulls/{number}/merge", {}, builder, {200}, kStatusEPlus};
   using Response = PullRequest;
   using Body = BuilderBody<MergePullRequest>;
 };
 struct PullTransition {
-  static constexpr OperationSpec spec{"pull_transition", "PullTransition", post, "/repos/{owner}/{repo}/pulls/{number}/transition", {}, record, {200}, {402, 409, 410, 422}};
+  static constexpr OperationSpec spec{"pull_transition", post, "/repos/{owner}/{repo}/pulls/{number}/transition", {}, record, {200}, {402, 409, 410, 422}};
   using Response = JsonObject;
   using Body = RecordBody<PullTransitionBody>;
 };
 struct PullChecks {
-  static constexpr OperationSpec spec{"pull_checks", "PullChecks", get, "/repos/{owner}/{repo}/pulls/{number}/checks", {}, none, {200}, kStatusE};
+  static constexpr OperationSpec spec{"pull_checks", get, "/repos/{owner}/{repo}/pulls/{number}/checks", {}, none, {200}, kStatusE};
   using Response = PullRequestChecks;
   using Body = NoBody;
 };
 struct PullDiff {
-  static constexpr OperationSpec spec{"pull_diff", "PullDiff", get, "/repos/{owner}/{repo}/pulls/{number}/diff", {{{"offset", offset_i64}, {"path", diff_path}}}, none, {200, 202}, {401, 403, 404, 422, 503}};
+  static constexpr OperationSpec spec{"pull_diff", get, "/repos/{owner}/{repo}/pulls/{number}/diff", {{{"offset", offset_i64}, {"path", diff_path}}}, none, {200, 202}, {401, 403, 404, 422, 503}};
   using Response = JsonObject;
   using Body = NoBody;
 };
 
 // Reviews.
 struct PullReviewList {
-  static constexpr OperationSpec spec{"pull_review_list", "PullReviewList", get, "/repos/{owner}/{repo}/pulls/{number}/reviews", {}, none, {200}, kStatusE};
+  static constexpr OperationSpec spec{"pull_review_list", get, "/repos/{owner}/{repo}/pulls/{number}/reviews", {}, none, {200}, kStatusE};
   using Response = PullRequestReviewList;
   using Body = NoBody;
 };
 struct PullReviewSubmit {
-  static constexpr OperationSpec spec{"pull_review_submit", "PullReviewSubmit", post, "/repos/{owner}/{repo}/pulls/{number}/reviews", {}, record, {201}, kStatusEPlus};
+  static constexpr OperationSpec spec{"pull_review_submit", post, "/repos/{owner}/{repo}/pulls/{number}/reviews", {}, record, {201}, kStatusEPlus};
   using Response = PullRequestReview;
   using Body = RecordBody<NewReview>;
 };
 struct PullReviewCommentEdit {
-  static constexpr OperationSpec spec{"pull_review_comment_edit", "PullReviewCommentEdit", patch, "/repos/{owner}/{repo}/pulls/{number}/reviews/{comment_id}", {}, record, {200}, kStatusEPlus};
+  static constexpr OperationSpec spec{"pull_review_comment_edit", patch, "/repos/{owner}/{repo}/pulls/{number}/reviews/{comment_id}", {}, record, {200}, kStatusEPlus};
   using Response = PullRequestComment;
   using Body = RecordBody<NewComment>;
 };
 struct PullReviewReply {
-  static constexpr OperationSpec spec{"pull_review_reply", "PullReviewReply", post, "/repos/{owner}/{repo}/pulls/{number}/reviews/{comment_id}/replies", {}, builder, {201}, kStatusEPlus};
+  static constexpr OperationSpec spec{"pull_review_reply", post, "/repos/{owner}/{repo}/pulls/{number}/reviews/{comment_id}/replies", {}, builder, {201}, kStatusEPlus};
   using Response = PullRequestComment;
   using Body = BuilderBody<NewReviewReply>;
 };
 struct PullReviewResolve {
-  static constexpr OperationSpec spec{"pull_review_resolve", "PullReviewResolve", post, "/repos/{owner}/{repo}/pulls/{number}/reviews/{comment_id}/resolve", {}, none, {200}, kStatusE};
+  static constexpr OperationSpec spec{"pull_review_resolve", post, "/repos/{owner}/{repo}/pulls/{number}/reviews/{comment_id}/resolve", {}, none, {200}, kStatusE};
   using Response = PullRequestReviewThread;
   using Body = NoBody;
 };
 struct PullReviewUnresolve {
-  static constexpr OperationSpec spec{"pull_review_unresolve", "PullReviewUnresolve", post, "/repos/{owner}/{repo}/pulls/{number}/reviews/{comment_id}/unresolve", {}, none, {200}, kStatusE};
+  static constexpr OperationSpec spec{"pull_review_unresolve", post, "/repos/{owner}/{repo}/pulls/{number}/reviews/{comment_id}/unresolve", {}, none, {200}, kStatusE};
   using Response = PullRequestReviewThread;
   using Body = NoBody;
 };
 struct PullReviewRequest {
-  static constexpr OperationSpec spec{"pull_review_request", "PullReviewRequest", post, "/repos/{owner}/{repo}/pulls/{number}/review-requests", {}, builder, {201}, kStatusEPlus};
+  static constexpr OperationSpec spec{"pull_review_request", post, "/repos/{owner}/{repo}/pulls/{number}/review-requests", {}, builder, {201}, kStatusEPlus};
   using Response = PullRequestReviewRequestList;
   using Body = BuilderBody<NewReviewRequest>;
 };
 
 // Runs and images.
 struct RunList {
-  static constexpr OperationSpec spec{"run_list", "RunList", get, "/repos/{owner}/{repo}/runs", {{{"event_type", text}, {"pull_request", nonzero_u64}, {"state", text}}}, none, {200}, kStatusEPlus};
+  static constexpr OperationSpec spec{"run_list", get, "/repos/{owner}/{repo}/runs", {{{"event_type", text}, {"pull_request", nonzero_u64}, {"state", text}}}, none, {200}, kStatusEPlus};
   using Response = api::RunList;
   using Body = NoBody;
 };
 struct RunView {
-  static constexpr OperationSpec spec{"run_view", "RunView", get, "/repos/{owner}/{repo}/runs/{run_id}", {}, none, {200}, kStatusE};
+  static constexpr OperationSpec spec{"run_view", get, "/repos/{owner}/{repo}/runs/{run_id}", {}, none, {200}, kStatusE};
   using Response = RunDetail;
   using Body = NoBody;
 };
 struct ImageUpload {
-  static constexpr OperationSpec spec{"image_upload", "ImageUpload", post, "/repos/{owner}/{repo}/images", {{{"filename", QueryKind::filename, true}}}, bytes, {201}, kStatusE + StatusSet{413, 422, 429, 503}};
+  static constexpr OperationSpec spec{"image_upload", post, "/repos/{owner}/{repo}/images", {{{"filename", QueryKind::filename, true}}}, bytes, {201}, kStatusE + StatusSet{413, 422, 429, 503}};
   using Response = UploadedImage;
   using Body = BytesBody;
 };

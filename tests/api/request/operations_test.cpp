@@ -8,27 +8,12 @@
 namespace plx::api {
 namespace {
 
-std::string camel_case(std::string_view id) {
-  std::string out;
-  bool upper = true;
-  for (char c : id) {
-    if (c == '_') {
-      upper = true;
-      continue;
-    }
-    out += upper ? static_cast<char>(c - 'a' + 'A') : c;
-    upper = false;
-  }
-  return out;
-}
-
 TEST(OperationsTable, RowsAreConsistent) {
   std::set<std::string_view> ids;
   size_t with_owner_repo = 0;
   for (const OperationSpec* op : kOperations) {
     SCOPED_TRACE(std::string(op->id));
     EXPECT_TRUE(ids.insert(op->id).second) << "duplicate id";
-    EXPECT_EQ(op->type_name, camel_case(op->id));
     EXPECT_EQ(op->path.substr(0, 1), "/");
 
     // Path parameters: owner and repo come first and together.
