@@ -3,16 +3,16 @@
 
 #include "api/constrained.h"
 #include "api/request/operations.h"
-#include "commands/branches.h"
+#include "commands/handlers.h"
 #include "commands/print.h"
 
 namespace plx::commands {
 
-Status<> run_membership(cli::Commands&, BranchContext& context) {
+Status<> run_membership(cli::Membership&, HandlerContext& context) {
   return send_and_print(api::membership_view_new(context.client), api::membership_view_send, context.output);
 }
 
-Status<> run_auth_status(cli::Commands&, BranchContext& context) {
+Status<> run_auth_status(cli::AuthStatus&, HandlerContext& context) {
   // The list only proves that the credential works; nothing of it is shown.
   auto response = api::repo_list_send(api::repo_list_new(context.client));
   if (!response) return std::move(response).error();
@@ -23,12 +23,11 @@ Status<> run_auth_status(cli::Commands&, BranchContext& context) {
   return print_json(status, context.output);
 }
 
-Status<> run_repo_list(cli::Commands&, BranchContext& context) {
+Status<> run_repo_list(cli::RepoList&, HandlerContext& context) {
   return send_and_print(api::repo_list_new(context.client), api::repo_list_send, context.output);
 }
 
-Status<> run_repo_create(cli::Commands& command, BranchContext& context) {
-  auto& args = args_of<cli::RepoCreate>(command);
+Status<> run_repo_create(cli::RepoCreate& args, HandlerContext& context) {
   // The name is checked by the body builder and reported when the request is
   // sent; the description is the command's own check and fails at once.
   auto body = api::new_repository_builder_default();
@@ -46,12 +45,11 @@ Status<> run_repo_create(cli::Commands& command, BranchContext& context) {
   return send_and_print(std::move(request), api::repo_create_send, context.output);
 }
 
-Status<> run_import_list(cli::Commands&, BranchContext& context) {
+Status<> run_import_list(cli::ImportList&, HandlerContext& context) {
   return send_and_print(api::github_import_list_new(context.client), api::github_import_list_send, context.output);
 }
 
-Status<> run_import_start(cli::Commands& command, BranchContext& context) {
-  auto& args = args_of<cli::ImportStart>(command);
+Status<> run_import_start(cli::ImportStart& args, HandlerContext& context) {
   auto body = api::new_import_builder_default();
   body = api::new_import_builder_repositories(std::move(body), std::move(args.repositories));
   if (args.organization) body = api::new_import_builder_org(std::move(body), std::move(*args.organization));

@@ -1,9 +1,14 @@
 #pragma once
 
-// The table of commands: one row per command with the credential scope it
-// needs, where its body lives, whether it takes image attachments, and the
-// branch that runs its own checks, operations and printing. The dispatcher
+// The table of commands: one row per command with everything the dispatcher
+// needs to know of it (its words, the credential scope it needs, where its
+// body comes from, when its image attachments are uploaded) and the handler
+// that runs its own checks, operations and printing. The dispatcher
 // (dispatch.h) holds the fixed order once and reads these rows.
+//
+// Adding a command: its entry in the command tree (src/cli/tree.cpp) with its
+// argument record (src/cli/cli.h), its row here (table.cpp), its handler
+// (handlers.h and one file per command family).
 
 #include <optional>
 #include <span>
@@ -13,6 +18,7 @@
 
 #include "cli/cli.h"
 #include "platform/failure.h"
+#include "service/credentials.h"
 
 namespace plx::api {
 struct ApiClient;
@@ -24,9 +30,10 @@ struct Config;
 namespace plx::commands {
 
 class Output;
+class Sleeper;
 
-// The body text of a command that carries one.
-enum class BodyKind {
+// Where a command's body text comes from.
+enum class BodyInput {
   none,      // no body; --body-file is refused
   text,      // a text that defaults to empty (issue create, pr create)
   optional,  // an optional text (issue comment, pr edit, pr reply)
@@ -39,45 +46,51 @@ enum class AttachPolicy {
   when_given,  // only when --attach paths are given (pr edit)
 };
 
-// What a branch is given besides its command: the run's settings and the
-// command's own client.
-struct BranchContext {
+// What a handler is given besides its arguments: the run's settings, the
+// command's own client, where further clients come from, where to write.
+struct HandlerContext {
   const service::Config& config;
   const std::string& service_url;  // the normalised service URL (auth status)
   const api::ApiClient& client;    // the client for the command's scope
+  service::ClientSource& clients;  // for the commands that need more than one client
   Output& output;
+  Sleeper& sleeper;  // for the commands that wait between attempts
 
   // A token (not a one-time SSH credential) is in use.
   bool token() const;
+  // A further client for `scope`: a one-time credential of its own unless a
+  // token is in use.
+  Result<api::ApiClient> client_for(service::CredentialScope scope) const;
 };
 
-// A command's own part of the run: split its repository argument, make its
-// checks, await its operations and print the result.
-using Branch = Status<> (*)(cli::Commands& command, BranchContext& context);
+// A command's own part of the run, called with the parsed command whose
+// record its row names (see `handler` in handlers.h).
+using Handler = Status<> (*)(cli::Commands& command, HandlerContext& context);
 
-struct CommandSpec {
-  std::string_view path;   // the command's words, as cli::command_path gives them
-  std::string_view scope;  // "repo:read" or "repo:write"
-  BodyKind body;
+struct CommandRow {
+  std::string_view path;            // the command's words, as cli::command_path gives them
+  service::CredentialScope scope;   // "repo:read" or "repo:write"
+  BodyInput body;
   AttachPolicy attach;
-  Branch run;  // nullptr while the command is not available in this build
+  Handler run;
 };
 
 // All commands, in the order of the command tree.
-std::span<const CommandSpec> command_table();
+std::span<const CommandRow> command_table();
 
 // The row of `command`; every parsed command has one.
-const CommandSpec& find_command(const cli::Commands& command);
+const CommandRow& find_command(const cli::Commands& command);
 
-// The fields of a command that takes attachments.
-struct AttachmentFields {
+// The fields of a command record that the dispatcher fills or reads before
+// the handler runs; each pointer is null when the record has no such field.
+struct CommandFields {
   const std::string* repository = nullptr;
-  const std::vector<std::string>* paths = nullptr;
-  std::string* body = nullptr;                    // BodyKind::text
-  std::optional<std::string>* optional_body = nullptr;  // BodyKind::optional
+  const std::vector<std::string>* attach = nullptr;
+  std::string* body = nullptr;                          // BodyInput::text
+  std::optional<std::string>* optional_body = nullptr;  // BodyInput::optional
 };
 
-// The attachment fields of `command`, or nullopt when it has no --attach.
-std::optional<AttachmentFields> attachment_fields(cli::Commands& command);
+// The body and attachment fields of `command`.
+CommandFields command_fields(cli::Commands& command);
 
 }  // namespace plx::commands

@@ -4,7 +4,7 @@
 #include "platform/files.h"
 #include "platform/utf8.h"
 #include "service/credentials.h"
-#include "service/inputs.h"
+#include "service/command_inputs.h"
 
 namespace plx::service {
 
@@ -38,7 +38,6 @@ std::string path_filename(std::string_view path) {
   return std::string(last);
 }
 
-std::string display_path(std::string_view path) { return platform::lossy_utf8(path); }
 
 Result<ImageAttachment> read_image_attachment(const std::string& path) {
   const std::string shown = display_path(path);

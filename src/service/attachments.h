@@ -35,9 +35,6 @@ bool has_image_signature(std::string_view content);
 // component. Empty when the path has none (it ends in "..", or is "/").
 std::string path_filename(std::string_view path);
 
-// `path` for messages: the bytes as given, with invalid UTF-8 replaced by U+FFFD.
-std::string display_path(std::string_view path);
-
 // Opens, checks and reads one image, in this order: open ("could not open
 // {path}" over the system's reason), file type ("{path} is not a regular
 // file"), size ("{path} exceeds 10 MiB"), signature ("{path}: use a PNG,

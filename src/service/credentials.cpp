@@ -1,12 +1,10 @@
 #include "service/credentials.h"
 
 #include <chrono>
-#include <type_traits>
-#include <variant>
 
 #include "platform/process.h"
-#include "service/api_client.h"
-#include "service/inputs.h"
+#include "service/client_factory.h"
+#include "service/command_inputs.h"
 
 namespace plx::service {
 
@@ -23,45 +21,6 @@ constexpr size_t kCredentialMaxBytes = 128;
 constexpr std::string_view kSshRejected =
     "SSH authentication failed; verify that this key is registered with Pellix or set PELLIX_TOKEN";
 constexpr std::string_view kInvalidCredential = "SSH authentication returned an invalid one-time credential";
-
-struct ScopeOf {
-  CredentialScope operator()(const cli::Membership&) const { return kRepoRead; }
-  CredentialScope operator()(const cli::AuthArgs&) const { return kRepoRead; }
-  CredentialScope operator()(const cli::RepoArgs& args) const {
-    return std::holds_alternative<cli::RepoList>(args.command) ? kRepoRead : kRepoWrite;
-  }
-  CredentialScope operator()(const cli::IssueArgs& args) const {
-    return std::visit(
-        [](const auto& sub) -> CredentialScope {
-          using T = std::decay_t<decltype(sub)>;
-          if constexpr (std::is_same_v<T, cli::IssueLabels> || std::is_same_v<T, cli::IssueList> ||
-                        std::is_same_v<T, cli::IssueView>) {
-            return kRepoRead;
-          } else {
-            return kRepoWrite;
-          }
-        },
-        args.command);
-  }
-  CredentialScope operator()(const cli::PullArgs& args) const {
-    return std::visit(
-        [](const auto& sub) -> CredentialScope {
-          using T = std::decay_t<decltype(sub)>;
-          if constexpr (std::is_same_v<T, cli::PullDiff> || std::is_same_v<T, cli::PullList> ||
-                        std::is_same_v<T, cli::PullView> || std::is_same_v<T, cli::PullReviews> ||
-                        std::is_same_v<T, cli::PullChecks>) {
-            return kRepoRead;
-          } else {
-            return kRepoWrite;
-          }
-        },
-        args.command);
-  }
-  CredentialScope operator()(const cli::RunArgs&) const { return kRepoRead; }
-  CredentialScope operator()(const cli::ImportArgs& args) const {
-    return std::holds_alternative<cli::ImportList>(args.command) ? kRepoRead : kRepoWrite;
-  }
-};
 
 // The lines of `text`: each ends at a line feed, which is not part of it, nor
 // is a carriage return right before it; text after the last line feed is a
@@ -97,8 +56,6 @@ bool is_valid_credential(std::string_view line) {
 }
 
 }  // namespace
-
-CredentialScope command_scope(const cli::Commands& command) { return std::visit(ScopeOf{}, command); }
 
 std::vector<std::string> ssh_arguments(const Config& config, CredentialScope scope) {
   std::vector<std::string> args = {"-T", "-o", "BatchMode=yes", "-o", "ConnectTimeout=10"};

@@ -1,15 +1,14 @@
 #pragma once
 
-// Credentials: the scope each command needs, and the client for a scope, built
-// around PELLIX_TOKEN when it is set, else around a one-time credential that
-// the service's SSH endpoint mints for that scope.
+// Credentials: the client for a scope, built around PELLIX_TOKEN when it is
+// set, else around a one-time credential that the service's SSH endpoint
+// mints for that scope.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "api/api_client.h"
-#include "cli/cli.h"
 #include "platform/failure.h"
 #include "service/config.h"
 
@@ -23,9 +22,6 @@ inline constexpr std::string_view kCredentialPrefix = "pxot_";
 using CredentialScope = std::string_view;
 inline constexpr CredentialScope kRepoRead = "repo:read";
 inline constexpr CredentialScope kRepoWrite = "repo:write";
-
-// The scope `command` needs.
-CredentialScope command_scope(const cli::Commands& command);
 
 // The arguments after the program name "ssh" for one exchange:
 // -T -o BatchMode=yes -o ConnectTimeout=10 [-p PORT] TARGET pellix-api-auth SCOPE.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "service/attachments.h"
+#include "service/command_inputs.h"
 #include "support/scratch_dir.h"
 
 namespace plx::service {

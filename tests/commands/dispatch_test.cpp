@@ -1,5 +1,5 @@
 // The fixed order of a run: body options, service URL, configuration,
-// attachment step, credential, then the command's branch.
+// attachment step, credential, then the command's handler.
 
 #include "command_fixture.h"
 #include "support/scratch_dir.h"
@@ -49,11 +49,6 @@ TEST_F(Dispatch, CredentialFailureEndsTheRunUnchanged) {
   clients.fail_at = 0;
   expect_failure({"issue", "view", "bad", "1"}, "could not start ssh");
   EXPECT_EQ(clients.scopes, std::vector<std::string>{"repo:read"});
-}
-
-TEST_F(Dispatch, CommandsNotBuiltYetAskForNothing) {
-  expect_failure({"pr", "list", "acme/widgets"}, "the command 'pr list' is not available yet");
-  EXPECT_TRUE(clients.scopes.empty());
 }
 
 TEST_F(Dispatch, UploadsComeFirstEachWithItsOwnClient) {

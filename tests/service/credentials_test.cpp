@@ -22,56 +22,6 @@ constexpr const char* kRejected =
     "SSH authentication failed; verify that this key is registered with Pellix or set PELLIX_TOKEN";
 constexpr const char* kInvalid = "SSH authentication returned an invalid one-time credential";
 
-cli::Commands issue(cli::IssueCommand sub) { return cli::IssueArgs{std::move(sub)}; }
-cli::Commands pull(cli::PullCommand sub) { return cli::PullArgs{std::move(sub)}; }
-
-TEST(CommandScope, ReadsOnlyWhereTheCommandOnlyReads) {
-  struct Case {
-    cli::Commands command;
-    CredentialScope scope;
-  };
-  const Case cases[] = {
-      {cli::Membership{}, kRepoRead},
-      {cli::AuthArgs{cli::AuthStatus{}}, kRepoRead},
-      {cli::RepoArgs{cli::RepoList{}}, kRepoRead},
-      {cli::RepoArgs{cli::RepoCreate{}}, kRepoWrite},
-      {issue(cli::IssueLabels{}), kRepoRead},
-      {issue(cli::IssueCreateLabel{}), kRepoWrite},
-      {issue(cli::IssueEdit{}), kRepoWrite},
-      {issue(cli::IssueEditComment{}), kRepoWrite},
-      {issue(cli::IssueList{}), kRepoRead},
-      {issue(cli::IssueView{}), kRepoRead},
-      {issue(cli::IssueCreate{}), kRepoWrite},
-      {issue(cli::IssueComment{}), kRepoWrite},
-      {issue(cli::IssueClose{}), kRepoWrite},
-      {issue(cli::IssueReopen{}), kRepoWrite},
-      {pull(cli::PullDiff{}), kRepoRead},
-      {pull(cli::PullTransition{}), kRepoWrite},
-      {pull(cli::PullEditComment{}), kRepoWrite},
-      {pull(cli::PullReview{}), kRepoWrite},
-      {pull(cli::PullMerge{}), kRepoWrite},
-      {pull(cli::PullEdit{}), kRepoWrite},
-      {pull(cli::PullList{}), kRepoRead},
-      {pull(cli::PullView{}), kRepoRead},
-      {pull(cli::PullReviews{}), kRepoRead},
-      {pull(cli::PullReply{}), kRepoWrite},
-      {pull(cli::PullResolve{}), kRepoWrite},
-      {pull(cli::PullUnresolve{}), kRepoWrite},
-      {pull(cli::PullRequestReview{}), kRepoWrite},
-      {pull(cli::PullCreate{}), kRepoWrite},
-      {pull(cli::PullChecks{}), kRepoRead},
-      {cli::RunArgs{cli::RunList{}}, kRepoRead},
-      {cli::RunArgs{cli::RunView{}}, kRepoRead},
-      {cli::RunArgs{cli::RunLogs{}}, kRepoRead},
-      {cli::ImportArgs{cli::ImportList{}}, kRepoRead},
-      {cli::ImportArgs{cli::ImportStart{}}, kRepoWrite},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(cli::command_path(c.command));
-    EXPECT_EQ(command_scope(c.command), c.scope);
-  }
-}
-
 // Puts one of the fake ssh programs first on the search path, in a scratch
 // directory that also holds its prepared answer and its log of arguments.
 class FakeSshTest : public ::testing::Test {

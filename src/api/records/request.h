@@ -4,7 +4,7 @@
 // create or change something, written in the compact form. Some are also
 // read: the three input documents (NewComment, NewReview, EditIssue) from
 // JSON text, and EditPullRequest, PullTransitionBody and LabelCreateBody from
-// an untyped value (see api/inputs.h). Builders and compact writers are in
+// an untyped value (see api/value_bodies.h). Builders and compact writers are in
 // api/bodies.h.
 //
 // Each record is described once (RecordDesc): its fields in byte order of

@@ -254,6 +254,19 @@ inline constexpr std::array<const OperationSpec*, 33> kOperations = {
 
 // --- the named surface -------------------------------------------------------
 
+// The constrained types of the OWNER and REPO path parameters of an operation
+// that has them.
+template <class Op>
+struct RepositoryParams;
+
+// Sets both repository path parameters; each failed conversion is stored in
+// its slot like the owner and repo setters store it.
+template <class Op>
+OpBuilder<Op> set_repository(OpBuilder<Op> b, std::string owner, std::string repo) {
+  b = set_path_text<typename RepositoryParams<Op>::Owner, "owner">(std::move(b), std::move(owner));
+  return set_path_text<typename RepositoryParams<Op>::Repo, "repo">(std::move(b), std::move(repo));
+}
+
 #define PLX_OPERATION(op, Op)                                                                        \
   using Op##Builder = OpBuilder<ops::Op>;                                                            \
   inline Op##Builder op##_new(const ApiClient& client) { return Op##Builder(client); }               \
@@ -261,6 +274,11 @@ inline constexpr std::array<const OperationSpec*, 33> kOperations = {
     return send_operation(std::move(b));                                                             \
   }
 #define PLX_OWNER_REPO(op, Op)                                                                       \
+  template <>                                                                                        \
+  struct RepositoryParams<ops::Op> {                                                                 \
+    using Owner = Op##Owner;                                                                         \
+    using Repo = Op##Repo;                                                                           \
+  };                                                                                                 \
   inline Op##Builder op##_owner(Op##Builder b, std::string value) {                                  \
     return set_path_text<Op##Owner, "owner">(std::move(b), std::move(value));                        \
   }                                                                                                  \

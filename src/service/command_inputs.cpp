@@ -1,7 +1,5 @@
-#include "service/inputs.h"
+#include "service/command_inputs.h"
 
-#include <type_traits>
-#include <variant>
 
 #include "platform/files.h"
 #include "platform/utf8.h"
@@ -9,9 +7,6 @@
 namespace plx::service {
 
 namespace {
-
-constexpr std::string_view kBodyFileUnsupported =
-    "--body-file is supported for creating issues/PRs, comments, replies, and PR descriptions";
 
 // Reads all of `file`, refused beyond the input limit.
 Result<std::string> read_limited(platform::File& file) {
@@ -21,6 +16,8 @@ Result<std::string> read_limited(platform::File& file) {
 }
 
 }  // namespace
+
+std::string display_path(std::string_view path) { return platform::lossy_utf8(path); }
 
 std::optional<std::string> utf8_error(std::string_view bytes) {
   const auto error = platform::first_utf8_error(bytes);
@@ -56,42 +53,6 @@ Result<std::optional<std::string>> resolve_body(std::string_view body, const std
     return Failure({"body must be UTF-8", std::move(*reason)}, nullptr);
   }
   return std::optional<std::string>(std::move(read).value());
-}
-
-Status<> apply_body_file(cli::Commands& command, const std::optional<std::string>& body_file) {
-  // The body of the five commands that take one; nullptr for every other command.
-  std::string* text_body = nullptr;
-  std::optional<std::string>* optional_body = nullptr;
-  auto find_body = [&](auto& sub) {
-    using T = std::decay_t<decltype(sub)>;
-    if constexpr (std::is_same_v<T, cli::IssueCreate> || std::is_same_v<T, cli::PullCreate>) {
-      text_body = &sub.body;
-    } else if constexpr (std::is_same_v<T, cli::IssueComment> || std::is_same_v<T, cli::PullEdit> ||
-                         std::is_same_v<T, cli::PullReply>) {
-      optional_body = &sub.body;
-    }
-  };
-  if (auto* issue = std::get_if<cli::IssueArgs>(&command)) std::visit(find_body, issue->command);
-  if (auto* pull = std::get_if<cli::PullArgs>(&command)) std::visit(find_body, pull->command);
-
-  if (text_body == nullptr && optional_body == nullptr) {
-    if (body_file) return Failure(std::string(kBodyFileUnsupported));
-    return Ok{};
-  }
-
-  const std::string_view parsed =
-      text_body != nullptr ? std::string_view(*text_body)
-                           : (optional_body->has_value() ? std::string_view(**optional_body) : std::string_view());
-  auto resolved = resolve_body(parsed, body_file);
-  if (!resolved) return std::move(resolved.error());
-  if (auto& text = *resolved) {
-    if (text_body != nullptr) {
-      *text_body = std::move(*text);
-    } else {
-      *optional_body = std::move(*text);
-    }
-  }
-  return Ok{};
 }
 
 Result<RepositoryRef> split_repository(std::string_view argument) {

@@ -1,4 +1,4 @@
-#include "api/inputs.h"
+#include "api/value_bodies.h"
 
 #include <utility>
 

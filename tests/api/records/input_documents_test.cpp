@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "api/bodies.h"
-#include "api/inputs.h"
+#include "api/value_bodies.h"
 
 namespace plx::api {
 namespace {

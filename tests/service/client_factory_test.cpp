@@ -1,4 +1,4 @@
-#include "service/api_client.h"
+#include "service/client_factory.h"
 
 #include <gtest/gtest.h>
 

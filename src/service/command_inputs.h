@@ -10,9 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "cli/cli.h"
 #include "platform/failure.h"
-#include "service/attachments.h"
 
 namespace plx::service {
 
@@ -26,15 +24,13 @@ inline constexpr std::size_t kInputLimit = 1024 * 1024;
 // bytes from the start.
 std::optional<std::string> utf8_error(std::string_view bytes);
 
-// Refuses --body-file for the commands that take no body and, for those that
-// do, replaces the parsed body by the text of the file or of standard input.
-// `command` is changed only once the new body has been read and checked.
-Status<> apply_body_file(cli::Commands& command, const std::optional<std::string>& body_file);
-
 // The body a body-taking command should use: nullopt when the parsed `body`
 // (empty when absent) stands, else the text read from `body_file` or from
 // standard input ("-" as the body or as the body file).
 Result<std::optional<std::string>> resolve_body(std::string_view body, const std::optional<std::string>& body_file);
+
+// `path` for messages: the bytes as given, with invalid UTF-8 replaced by U+FFFD.
+std::string display_path(std::string_view path);
 
 // All bytes of the file at `path`, or of standard input when `path` is "-",
 // refused beyond kInputLimit with "JSON input exceeds 1 MiB". A file that
