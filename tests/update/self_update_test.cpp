@@ -175,9 +175,10 @@ TEST_F(SelfUpdate, TheManifestDecides) {
   struct Case {
     const char* name;
     std::string current;
-    std::string manifest;  // the whole body; "" = the published build as version 0.10.0
-    std::string outcome;   // "" = the build is installed
-    bool downloads;
+    std::string manifest;  // the whole body; the build on offer reports 0.10.0
+    std::string failure;   // "" = success
+    bool installs;         // the build on offer replaces the executable
+    bool downloads;        // the build was asked for
   };
   const std::string build = build_reporting("0.10.0");
   const std::string digest = digest_of(build);
@@ -185,26 +186,30 @@ TEST_F(SelfUpdate, TheManifestDecides) {
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   std::string off = digest;
   off[17] = off[17] == '0' ? '1' : '0';
+  const std::string mismatch = "update checksum mismatch";
+  const std::string bad_manifest = "invalid update manifest";
+  const std::string bad_version = "invalid update version";
+  const std::string unpublished = "no update is published for this platform";
   const Case cases[] = {
-      {"older", "0.10.1", manifest("0.10.0", digest), "Update check completed.", false},
-      {"same", "0.10.0", manifest("0.10.0", digest), "Update check completed.", false},
-      {"same with a plus", "0.10.0", manifest("+0.10.0", digest), "Update check completed.", false},
-      {"newer as numbers", "0.9.9", manifest("0.10.0", digest), "", true},
-      {"digest in upper case", "0.1.0", manifest("0.10.0", upper), "", true},
-      {"digest one digit off", "0.1.0", manifest("0.10.0", off), "update checksum mismatch", true},
-      {"digest cut short", "0.1.0", manifest("0.10.0", digest.substr(0, 63)), "update checksum mismatch", true},
-      {"version as a number", "0.1.0", R"({"version":1,"binaries":{}})", "invalid update manifest", false},
-      {"no version", "0.1.0", R"({"binaries":{}})", "invalid update manifest", false},
-      {"not an object", "0.1.0", R"(["0.10.0"])", "invalid update manifest", false},
-      {"not JSON", "0.1.0", "<html>", "invalid update manifest: expected value at line 1 column 1", false},
-      {"two parts", "0.1.0", manifest("0.10", digest), "invalid update version", false},
-      {"leading letter", "0.1.0", manifest("v0.10.0", digest), "invalid update version", false},
-      {"own version unreadable", "0.1.0-dev", manifest("0.10.0", digest), "invalid update version", false},
+      {"older", "0.10.1", manifest("0.10.0", digest), "", false, false},
+      {"same", "0.10.0", manifest("0.10.0", digest), "", false, false},
+      {"same with a plus", "0.10.0", manifest("+0.10.0", digest), "", false, false},
+      {"newer as numbers", "0.9.9", manifest("0.10.0", digest), "", true, true},
+      {"digest in upper case", "0.1.0", manifest("0.10.0", upper), "", true, true},
+      {"digest one digit off", "0.1.0", manifest("0.10.0", off), mismatch, false, true},
+      {"digest cut short", "0.1.0", manifest("0.10.0", digest.substr(0, 63)), mismatch, false, true},
+      {"version as a number", "0.1.0", R"({"version":1,"binaries":{}})", bad_manifest, false, false},
+      {"no version", "0.1.0", R"({"binaries":{}})", bad_manifest, false, false},
+      {"not an object", "0.1.0", R"(["0.10.0"])", bad_manifest, false, false},
+      {"not JSON", "0.1.0", "<html>", bad_manifest + ": expected value at line 1 column 1", false, false},
+      {"two parts", "0.1.0", manifest("0.10", digest), bad_version, false, false},
+      {"leading letter", "0.1.0", manifest("v0.10.0", digest), bad_version, false, false},
+      {"own version unreadable", "0.1.0-dev", manifest("0.10.0", digest), bad_version, false, false},
       {"no entry for the platform", "0.1.0", R"({"version":"0.10.0","binaries":{"other":{"sha256":"00"}}})",
-       "no update is published for this platform", false},
+       unpublished, false, false},
       {"digest not a text", "0.1.0",
-       std::string(R"({"version":"0.10.0","binaries":{")") + kPlatform + R"(":{"sha256":1}}})",
-       "no update is published for this platform", false},
+       std::string(R"({"version":"0.10.0","binaries":{")") + kPlatform + R"(":{"sha256":1}}})", unpublished, false,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,11 +227,10 @@ TEST_F(SelfUpdate, TheManifestDecides) {
     inputs.status_dir = dir.path();
 
     const Status<> outcome = self_update(inputs);
-    const bool installs = c.outcome.empty();
-    EXPECT_EQ(outcome.ok(), installs || c.outcome == "Update check completed.");
-    const std::string line = installs || outcome.ok() ? "Update check completed." : kUnavailable + c.outcome;
-    EXPECT_EQ(read_file(dir.file(".pellix-update-status")), line + "\n");
-    EXPECT_EQ(read_file(executable), installs ? build : kOldBuild);
+    EXPECT_EQ(outcome.ok(), c.failure.empty());
+    const std::string line = c.failure.empty() ? kCompleted : kUnavailable + c.failure + "\n";
+    EXPECT_EQ(read_file(dir.file(".pellix-update-status")), line);
+    EXPECT_EQ(read_file(executable), c.installs ? build : kOldBuild);
     EXPECT_EQ(source.paths().size(), c.downloads ? 2u : 1u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
   }
