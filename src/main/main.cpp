@@ -13,6 +13,7 @@
 #include "platform/env.h"
 #include "platform/files.h"
 #include "service/credentials.h"
+#include "update/self_update.h"
 
 namespace {
 
@@ -43,11 +44,17 @@ int main(int argc, char** argv) {
   plx::platform::ignore_sigpipe();
   plx::platform::set_process_args(argc, argv);
 
-  // Only the very first argument is examined, byte for byte. This build has no
-  // update source, so the hidden word ends the run at once: nothing printed,
-  // status 0.
+  // Only the very first argument is examined, byte for byte. The routine
+  // records its outcome in its status file; whatever it is, nothing is printed
+  // and the status is 0. A build without an update source returns at once.
   const auto& args = plx::platform::process_args();
-  if (args.size() >= 2 && args[1] == kSelfUpdateWord) return 0;
+  if (args.size() >= 2 && args[1] == kSelfUpdateWord) {
+    try {
+      (void)plx::update::self_update();
+    } catch (...) {
+    }
+    return 0;
+  }
 
   plx::cli::Cli cli = plx::cli::parse_cli();
   plx::commands::ProcessOutput output;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 extern char** environ;
@@ -71,10 +72,15 @@ void reap(pid_t pid) {
 }  // namespace
 
 Result<ChildProcess> ChildProcess::spawn(const std::string& program, const std::vector<std::string>& args) {
+  return spawn(program, args, SpawnOptions{});
+}
+
+Result<ChildProcess> ChildProcess::spawn(const std::string& program, const std::vector<std::string>& args,
+                                         const SpawnOptions& options) {
   int out[2] = {-1, -1};
   int err[2] = {-1, -1};
   if (!make_pipe(out)) return Failure(system_reason(errno));
-  if (!make_pipe(err)) {
+  if (!options.discard_stderr && !make_pipe(err)) {
     const int saved = errno;
     close_fd(out[0]);
     close_fd(out[1]);
@@ -93,7 +99,8 @@ Result<ChildProcess> ChildProcess::spawn(const std::string& program, const std::
   posix_spawnattr_init(&attr);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  if (options.discard_stderr) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  else posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   // The child starts with no blocked signals and with SIGPIPE at its default,
   // whatever this process did with them.
   sigset_t no_signals;
@@ -108,7 +115,24 @@ Result<ChildProcess> ChildProcess::spawn(const std::string& program, const std::
   ChildProcess child;
   child.started_ = std::chrono::steady_clock::now();
   pid_t pid = -1;
-  const int rc = ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+  // The inherited environment, less the names set anew, then the new ones.
+  std::vector<std::string> added;
+  std::vector<char*> envp;
+  char** environment = environ;
+  if (!options.extra_environment.empty()) {
+    for (const auto& [name, value] : options.extra_environment) added.push_back(name + "=" + value);
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view inherited(*entry);
+      bool replaced = false;
+      for (const auto& [name, value] : options.extra_environment)
+        if (inherited.size() > name.size() && inherited.starts_with(name) && inherited[name.size()] == '=') replaced = true;
+      if (!replaced) envp.push_back(*entry);
+    }
+    for (std::string& entry : added) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    environment = envp.data();
+  }
+  const int rc = ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environment);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   close_fd(out[1]);
@@ -123,9 +147,25 @@ Result<ChildProcess> ChildProcess::spawn(const std::string& program, const std::
   child.reaped_ = false;
   child.out_fd_ = out[0];
   child.err_fd_ = err[0];
-  for (int fd : {child.out_fd_, child.err_fd_}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  for (int fd : {child.out_fd_, child.err_fd_})
+    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   return child;
 }
+
+Result<std::string> current_executable_path() {
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (n < 0) return Failure(system_reason(errno));
+    if (static_cast<size_t>(n) < path.size()) {
+      path.resize(static_cast<size_t>(n));
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+long current_process_id() { return static_cast<long>(::getpid()); }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/failure.h"
@@ -28,6 +29,15 @@ struct CollectFailure {
   std::string reason;  // the system's description, for io_error
 };
 
+// What a child gets beyond the defaults of ChildProcess::spawn.
+struct SpawnOptions {
+  // Variables set for the child on top of the inherited environment; each
+  // replaces an inherited one of the same name.
+  std::vector<std::pair<std::string, std::string>> extra_environment;
+  // Standard error goes to the null device instead of a pipe (ChildOutput::err stays empty).
+  bool discard_stderr = false;
+};
+
 // One child process started from an argument list (no shell), with standard
 // input from the null device and both output streams piped to us. The
 // environment and working directory are inherited.
@@ -41,6 +51,8 @@ class ChildProcess {
   // `program` is looked up on the search path. On failure the error carries the
   // system's reason, "program not found" when no such program exists.
   static Result<ChildProcess> spawn(const std::string& program, const std::vector<std::string>& args);
+  static Result<ChildProcess> spawn(const std::string& program, const std::vector<std::string>& args,
+                                    const SpawnOptions& options);
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;
@@ -67,5 +79,12 @@ class ChildProcess {
   bool reaped_ = true;
   std::chrono::steady_clock::time_point started_;
 };
+
+// The path of the running program's executable, links resolved. On failure
+// the error carries the system's reason.
+Result<std::string> current_executable_path();
+
+// This process's identifier.
+long current_process_id();
 
 }  // namespace plx::platform

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/environment.h"
+
 namespace plx::platform {
 namespace {
 
@@ -134,6 +136,26 @@ TEST(ChildProcess, ReleasingARunningChildKillsAndReapsIt) {
     EXPECT_EQ(result.error().kind, CollectFailure::Kind::output_limit);
   }
   EXPECT_TRUE(gone(pid));
+}
+
+TEST(ChildProcess, ExtraEnvironmentAndDiscardedStandardError) {
+  test::EnvironmentGuard env;
+  env.set("PLX_TEST_KEPT", "kept");
+  env.set("PLX_TEST_REPLACED", "old");
+  SpawnOptions options;
+  options.extra_environment = {{"PLX_TEST_REPLACED", "new"}, {"PLX_TEST_ADDED", "a=b"}};
+  options.discard_stderr = true;
+  auto child = ChildProcess::spawn(
+      "sh", {"-c", "echo \"$PLX_TEST_KEPT $PLX_TEST_REPLACED $PLX_TEST_ADDED\"; env | grep -c '^PLX_TEST_REPLACED='; "
+                   "head -c 100000 /dev/zero >&2; readlink /proc/self/fd/2"},
+      options);
+  ASSERT_TRUE(child.ok()) << child.error().joined();
+  // Standard error is not a pipe of ours: far more than the cap goes nowhere.
+  auto result = child->collect(4096, 20s);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result->out, "kept new a=b\n1\n/dev/null\n");
+  EXPECT_EQ(result->err, "");
+  EXPECT_EQ(result->exit_code, 0);
 }
 
 }  // namespace
