@@ -13,6 +13,9 @@ namespace plx::api {
 struct ApiClient {
   std::string base_url;
   std::shared_ptr<platform::HttpTransport> http;
+  // The credential the transport sends, so that an error can hide a response
+  // header that echoes it. Never shown.
+  std::string credential;
 };
 
 }  // namespace plx::api

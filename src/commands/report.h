@@ -15,7 +15,9 @@ namespace plx::commands {
 // "error: {code} {reason}: {error}", then "Membership: {billing_url}" when the
 // body has one (even an empty one), then the field errors as one line of
 // compact JSON when there are any. Any other failure: "error: " followed by
-// all messages joined by ": ".
+// all messages joined by ": ". Every line is shown through the escaper
+// (platform/escape.h): no control character from a message, a service text or
+// a path reaches the terminal raw; the JSON line stays valid JSON.
 std::string format_report(const Failure& failure);
 
 // Writes the report on standard error and ends the process with status 1 at

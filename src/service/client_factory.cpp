@@ -67,7 +67,7 @@ Result<api::ApiClient> build_api_client(std::string_view api_base, std::string_v
   if (!settings) return std::move(settings).error();
   auto transport = make_transport(std::move(settings).value());
   if (!transport) return std::move(transport).error();
-  return api::ApiClient{std::string(api_base), std::move(transport).value()};
+  return api::ApiClient{std::string(api_base), std::move(transport).value(), std::string(credential)};
 }
 
 Result<api::ApiClient> build_api_client(std::string_view api_base, std::string_view credential,

@@ -116,7 +116,8 @@ class FakeClients final : public service::ClientSource {
     scopes.emplace_back(scope);
     if (fail_at && *fail_at == scopes.size() - 1) return Failure(failure_message);
     return api::ApiClient{config.api_base,
-                          std::make_shared<ClientTransport>(service_, static_cast<int>(scopes.size() - 1))};
+                          std::make_shared<ClientTransport>(service_, static_cast<int>(scopes.size() - 1)),
+                          config.token.value_or("")};
   }
 
   std::vector<std::string> scopes;

@@ -70,6 +70,37 @@ TEST(Report, ServiceTextsCannotDriveTheTerminal) {
             "Membership: \\u{1b}[31mhttps://pellix.dev/billing\\u{7f}\n");
 }
 
+TEST(Report, FieldErrorsStayOneLineOfValidJsonWithoutRawControls) {
+  api::Error body = error_body("bad");
+  body.errors = {{"ti\x7ftle", {"a\xc2\x9b" "2J\x1b[0m\n", "caf\xc3\xa9\t"}}};
+  EXPECT_EQ(format_report(error_response(422, body)),
+            "error: 422 Unprocessable Entity: bad\n"
+            "{\"ti\\u007ftle\":[\"a\\u009b2J\\u001b[0m\\n\",\"caf\xc3\xa9\\t\"]}\n");
+}
+
+TEST(Report, EveryOtherMessageIsShownWithoutRawControls) {
+  struct Case {
+    Failure failure;
+    std::string report;
+  };
+  const Case cases[] = {
+      // A service value inside a reader message.
+      {api::to_failure(api::ApiError::invalid_response_payload(
+           "{}", "unknown variant `\x1b]0;pwned\x07\xc2\x9b" "31m`, expected `open` or `closed` at line 1 column 9")),
+       "error: Invalid Response Payload (b\"{}\"): unknown variant `\\u{1b}]0;pwned\\u{7}\\u{9b}31m`, expected `open` "
+       "or `closed` at line 1 column 9: unknown variant `\\u{1b}]0;pwned\\u{7}\\u{9b}31m`, expected `open` or `closed` "
+       "at line 1 column 9\n"},
+      // A path the user typed, and the system's reason under it.
+      {Failure("No such file or directory").context("read in\x1b[2J\x7fput.json"),
+       "error: read in\\u{1b}[2J\\u{7f}put.json: No such file or directory\n"},
+      {Failure("sh\xc2\x85ot.png\tis not a regular file"), "error: sh\\u{85}ot.png\tis not a regular file\n"},
+      // A context over an error response shows its context line escaped too.
+      {error_response(404, error_body("gone")).context("Could not \x1b[1medit"),
+       "Could not \\u{1b}[1medit\nerror: 404 Not Found: gone\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(format_report(c.failure), c.report);
+}
+
 TEST(Report, OtherKindsPrintTheirChain) {
   EXPECT_EQ(format_report(api::to_failure(api::ApiError::invalid_request("owner was not initialized"))),
             "error: Invalid Request: owner was not initialized\n");

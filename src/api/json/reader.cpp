@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/escape.h"
 #include "platform/utf8.h"
 
 namespace plx::api::json {
@@ -504,34 +505,9 @@ std::string describe_number(const Number& n) {
   return "floating point `" + describe_float(n.f) + "`";
 }
 
-void append_debug_quoted(std::string& out, std::string_view s) {
-  out += '"';
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          static const char* hex = "0123456789abcdef";
-          out += "\\u{";
-          if (c >= 0x10) out += hex[c >> 4];
-          out += hex[c & 0xF];
-          out += '}';
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
-}
-
 std::string describe_string(std::string_view s) {
   std::string out = "string ";
-  append_debug_quoted(out, s);
+  platform::append_escaped(out, s, platform::Escape::Quoted);
   return out;
 }
 

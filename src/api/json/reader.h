@@ -46,11 +46,9 @@ std::string describe_number(const Number& n);
 // it, without exponent, ".0" added when there is no fraction ("1.0", "0.5",
 // "18446744073709552000.0", "0.0000001").
 std::string describe_float(double f);
-// "string \"...\"" with quotes, backslashes and control characters escaped.
+// "string \"...\"": the text in the quoted debug form of messages, with quotes,
+// backslashes and control characters escaped (\n, \0, \u{1f}, \u{9b}, ...).
 std::string describe_string(std::string_view s);
-// Appends `s` in double quotes with quotes, backslashes and control characters
-// escaped (\n, \0, \u{1f}, ...): the debug form of a text in messages.
-void append_debug_quoted(std::string& out, std::string_view s);
 // "null", "boolean `true`", "integer `5`", "string \"x\"", "sequence", "map".
 std::string describe_value(const JsonValue& v);
 

@@ -1,6 +1,6 @@
 #include "api/records/repository.h"
 
-#include "api/json/reader.h"
+#include "platform/escape.h"
 
 namespace plx::api {
 
@@ -18,7 +18,7 @@ void debug_optional(const std::optional<std::string>& text, std::string& out) {
     return;
   }
   out += "Some(";
-  json::append_debug_quoted(out, *text);
+  platform::append_escaped(out, *text, platform::Escape::Quoted);
   out += ')';
 }
 
@@ -30,17 +30,17 @@ std::string error_debug_text(const Error& error) {
   out += ", code: ";
   debug_optional(error.code, out);
   out += ", error: ";
-  json::append_debug_quoted(out, error.error);
+  platform::append_escaped(out, error.error, platform::Escape::Quoted);
   out += ", errors: {";
   bool first_entry = true;
   for (const auto& [key, messages] : error.errors) {
     if (!first_entry) out += ", ";
     first_entry = false;
-    json::append_debug_quoted(out, key);
+    platform::append_escaped(out, key, platform::Escape::Quoted);
     out += ": [";
     for (std::size_t i = 0; i < messages.size(); ++i) {
       if (i) out += ", ";
-      json::append_debug_quoted(out, messages[i]);
+      platform::append_escaped(out, messages[i], platform::Escape::Quoted);
     }
     out += ']';
   }

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "api/request/encoding.h"
+#include "platform/ascii.h"
+#include "platform/escape.h"
 
 namespace plx::api {
 
@@ -20,11 +22,11 @@ ApiError ApiError::communication_error(std::vector<std::string> http_error) {
   return e;
 }
 
-ApiError ApiError::error_response(uint16_t status, HeaderList headers, Error body) {
+ApiError ApiError::error_response(uint16_t status, HeaderList headers, Error body, std::string_view credential) {
   ApiError e;
   e.kind = ApiErrorKind::error_response;
   e.status = status;
-  e.headers = std::move(headers);
+  e.headers = without_secrets(std::move(headers), credential);
   e.body = std::move(body);
   return e;
 }
@@ -44,26 +46,48 @@ ApiError ApiError::invalid_response_payload(std::string bytes, std::string json_
   return e;
 }
 
-ApiError ApiError::unexpected_response(std::string url, uint16_t status, HeaderList headers) {
+ApiError ApiError::unexpected_response(std::string url, uint16_t status, HeaderList headers,
+                                       std::string_view credential) {
   ApiError e;
   e.kind = ApiErrorKind::unexpected_response;
   e.url = std::move(url);
   e.status = status;
-  e.headers = std::move(headers);
+  e.headers = without_secrets(std::move(headers), credential);
   return e;
+}
+
+HeaderList without_secrets(HeaderList headers, std::string_view credential) {
+  static constexpr std::string_view kSecretHeaders[] = {"set-cookie", "cookie", "authorization",
+                                                        "proxy-authorization"};
+  for (auto& [name, value] : headers) {
+    bool secret = !credential.empty() && value.find(credential) != std::string::npos;
+    for (std::string_view known : kSecretHeaders) secret = secret || platform::ascii_iequals(name, known);
+    if (secret) value = kHiddenValue;
+  }
+  return headers;
 }
 
 std::string debug_headers(const HeaderList& headers) {
   std::string out = "{";
   for (size_t i = 0; i < headers.size(); ++i) {
     if (i) out += ", ";
-    out += debug_quoted(headers[i].first);
+    platform::append_escaped(out, headers[i].first, platform::Escape::Bytes);
     out += ": ";
-    out += debug_quoted(headers[i].second);
+    platform::append_escaped(out, headers[i].second, platform::Escape::Bytes);
   }
   out += '}';
   return out;
 }
+
+namespace {
+
+// The body as b"...", cut after kShownBodyBytes with the whole length given.
+std::string shown_body(std::string_view bytes) {
+  if (bytes.size() <= kShownBodyBytes) return debug_bytes(bytes);
+  return debug_bytes(bytes.substr(0, kShownBodyBytes)) + "... [" + std::to_string(bytes.size()) + " bytes in all]";
+}
+
+}  // namespace
 
 std::string ApiError::display() const {
   const std::string first_cause = cause.empty() ? std::string() : cause.front();
@@ -78,9 +102,10 @@ std::string ApiError::display() const {
     case ApiErrorKind::invalid_response_body:
       return "Invalid Response Body Bytes: " + first_cause;
     case ApiErrorKind::invalid_response_payload:
-      return "Invalid Response Payload (" + debug_bytes(bytes) + "): " + first_cause;
+      return "Invalid Response Payload (" + shown_body(bytes) + "): " + first_cause;
     case ApiErrorKind::unexpected_response:
-      return "Unexpected Response: Response { url: " + debug_quoted(url) + ", status: " + std::to_string(status) +
+      return "Unexpected Response: Response { url: " + platform::escaped(url, platform::Escape::Bytes) +
+             ", status: " + std::to_string(status) +
              ", headers: " + debug_headers(headers) + " }";
   }
   return text;

@@ -7,9 +7,11 @@
 // ApiError itself stays recoverable, kind and fields included, through
 // failure.detail<ApiError>() however many contexts are added on top.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,16 +52,33 @@ struct ApiError final : FailureDetail {
 
   static ApiError invalid_request(std::string text);
   static ApiError communication_error(std::vector<std::string> http_error);
-  static ApiError error_response(uint16_t status, HeaderList headers, Error body);
+  // The headers of error_response and unexpected_response are kept without
+  // their secrets (see without_secrets); `credential` is the one in use.
+  static ApiError error_response(uint16_t status, HeaderList headers, Error body, std::string_view credential = {});
   static ApiError invalid_response_body(std::vector<std::string> http_error);
   static ApiError invalid_response_payload(std::string bytes, std::string json_error);
-  static ApiError unexpected_response(std::string url, uint16_t status, HeaderList headers);
+  static ApiError unexpected_response(std::string url, uint16_t status, HeaderList headers,
+                                      std::string_view credential = {});
 
   // "Invalid Request: ...", "Communication Error: ...", "Error Response: ...",
   // "Invalid Response Body Bytes: ...", "Invalid Response Payload (b\"...\"): ...",
-  // "Unexpected Response: Response { ... }".
+  // "Unexpected Response: Response { ... }". Header names and values, the URL
+  // and the body bytes are shown in the bytes form (nothing outside printable
+  // ASCII raw); a body longer than kShownBodyBytes is shown up to that length,
+  // followed by "... [N bytes in all]".
   std::string display() const;
 };
+
+// The most bytes of a response body that "Invalid Response Payload" shows.
+inline constexpr std::size_t kShownBodyBytes = 4096;
+
+// What a header value that may hold a secret is shown as.
+inline constexpr std::string_view kHiddenValue = "<redacted>";
+
+// `headers` with the value of set-cookie, cookie, authorization and
+// proxy-authorization (names in any case), and of every header whose value
+// contains `credential` (when it is not empty), replaced by kHiddenValue.
+HeaderList without_secrets(HeaderList headers, std::string_view credential);
 
 // A Failure whose messages are the error's display text followed by its causes,
 // carrying the error itself.

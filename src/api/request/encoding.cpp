@@ -1,11 +1,10 @@
 #include "api/request/encoding.h"
 
+#include "platform/escape.h"
 #include "platform/url.h"
 
 namespace plx::api {
 namespace {
-
-constexpr char kLowerHex[] = "0123456789abcdef";
 
 bool path_byte_needs_encoding(unsigned char c) {
   if (c < 0x20 || c >= 0x7F) return true;
@@ -19,33 +18,6 @@ bool path_byte_needs_encoding(unsigned char c) {
     default:
       return false;
   }
-}
-
-// `bytes` in double quotes: \n \r \t \\ \" \0 escaped, printable ASCII as
-// itself, every other byte as \xNN. Bytes that come from the service (bodies,
-// header names and values) reach the terminal through these texts, so nothing
-// outside printable ASCII is ever written raw.
-void append_escaped_quoted(std::string& out, std::string_view bytes) {
-  out += '"';
-  for (unsigned char c : bytes) {
-    switch (c) {
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (c >= 0x20 && c <= 0x7E) {
-          out += static_cast<char>(c);
-        } else {
-          out += "\\x";
-          out += kLowerHex[c >> 4];
-          out += kLowerHex[c & 0x0F];
-        }
-    }
-  }
-  out += '"';
 }
 
 bool form_byte_unreserved(unsigned char c) {
@@ -96,13 +68,7 @@ std::string form_encode_pairs(const std::vector<std::pair<std::string, std::stri
 
 std::string debug_bytes(std::string_view bytes) {
   std::string out = "b";
-  append_escaped_quoted(out, bytes);
-  return out;
-}
-
-std::string debug_quoted(std::string_view text) {
-  std::string out;
-  append_escaped_quoted(out, text);
+  platform::append_escaped(out, bytes, platform::Escape::Bytes);
   return out;
 }
 

@@ -31,10 +31,6 @@ std::string form_encode_pairs(const std::vector<std::pair<std::string, std::stri
 // every other byte as \xNN with lower-case hex digits.
 std::string debug_bytes(std::string_view bytes);
 
-// A text in double quotes, escaped like debug_bytes: \n \r \t \\ \" \0, printable
-// ASCII as itself, every other byte (controls, DEL, 0x80 and above) as \xNN.
-std::string debug_quoted(std::string_view text);
-
 // The standard reason phrase of an HTTP status code, or "<unknown status code>".
 std::string_view reason_phrase(uint16_t status);
 

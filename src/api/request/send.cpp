@@ -82,7 +82,8 @@ Result<RawResponse, ApiError> execute_request(const OperationSpec& spec, const A
     // The head arrived but the body broke off.
     if (spec.success.contains(body_failure->status) || spec.errors.contains(body_failure->status))
       return ApiError::invalid_response_body(failure.messages());
-    return ApiError::unexpected_response(std::move(request.url), body_failure->status, body_failure->headers);
+    return ApiError::unexpected_response(std::move(request.url), body_failure->status, body_failure->headers,
+                                         client.credential);
   }
   platform::HttpResponse& response = sent.value();
   HeaderList headers = std::move(response.headers);
@@ -93,9 +94,11 @@ Result<RawResponse, ApiError> execute_request(const OperationSpec& spec, const A
   if (spec.errors.contains(response.status)) {
     auto decoded = read_json<Error>(response.body);
     if (!decoded.ok()) return ApiError::invalid_response_payload(std::move(response.body), decoded.error().to_string());
-    return ApiError::error_response(response.status, std::move(headers), std::move(decoded).value());
+    return ApiError::error_response(response.status, std::move(headers), std::move(decoded).value(),
+                                    client.credential);
   }
-  return ApiError::unexpected_response(std::move(request.url), response.status, std::move(headers));
+  return ApiError::unexpected_response(std::move(request.url), response.status, std::move(headers),
+                                       client.credential);
 }
 
 }  // namespace plx::api

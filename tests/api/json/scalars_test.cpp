@@ -75,6 +75,9 @@ TEST(Scalars, TextsAndBooleans) {
       {R"("5")", "invalid type: string \"5\", expected a boolean at line 1 column 3"},
       {R"("a\"b\\c\nd\u0001")",
        "invalid type: string \"a\\\"b\\\\c\\nd\\u{1}\", expected a boolean at line 1 column 18"},
+      // DEL and C1 controls (U+009B is a terminal's CSI) are escaped like C0; other Unicode is kept.
+      {"\"\x7F\\u009b[2J\xC2\x85\xC2\xA0\xC3\xA9\"",
+       "invalid type: string \"\\u{7f}\\u{9b}[2J\\u{85}\xC2\xA0\xC3\xA9\", expected a boolean at line 1 column 18"},
       {"1", "invalid type: integer `1`, expected a boolean at line 1 column 1"},
       {"null", "invalid type: null, expected a boolean at line 1 column 4"},
       {"True", "expected value at line 1 column 1"},

@@ -38,10 +38,11 @@ class FakeTransport : public platform::HttpTransport {
 };
 
 inline constexpr const char* kBase = "https://pellix.example/api/v1";
+inline constexpr const char* kCredential = "pxot_fake";
 
 inline std::pair<ApiClient, std::shared_ptr<FakeTransport>> fake_client(std::string base = kBase) {
   auto transport = std::make_shared<FakeTransport>();
-  return {ApiClient{std::move(base), transport}, transport};
+  return {ApiClient{std::move(base), transport, kCredential}, transport};
 }
 
 // The value of the first request header called `name`, or nullptr.

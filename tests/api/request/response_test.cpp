@@ -152,10 +152,10 @@ TEST(ErrorResponse, CarriesStatusHeadersAndTheErrorBody) {
             "{\"title\": [\"too long\"]} }");
 
   // Control characters in the service's texts are shown escaped, as in every other message.
-  transport->answer(404, R"({"error":"a\u0000b\u001f"})", {});
+  transport->answer(404, R"({"error":"a\u0000b\u001f\u007f\u009b"})", {});
   const auto escaped = send_issue_view(client);
   ASSERT_FALSE(escaped.ok());
-  EXPECT_NE(escaped.error().outermost().find(R"(error: "a\0b\u{1f}")"), std::string::npos)
+  EXPECT_NE(escaped.error().outermost().find(R"(error: "a\0b\u{1f}\u{7f}\u{9b}")"), std::string::npos)
       << escaped.error().outermost();
 }
 
@@ -177,6 +177,74 @@ TEST(InvalidResponsePayload, ShowsTheBytesAndRepeatsTheReaderErrorAsCause) {
   EXPECT_EQ(result.error().messages().size(), 2u);
   EXPECT_EQ(result.error().outermost().rfind("Invalid Response Payload (b\"not\\tjson\\n\"): ", 0), 0u)
       << result.error().outermost();
+}
+
+TEST(InvalidResponsePayload, ShowsAFewKibOfAHugeBodyAndItsWholeLength) {
+  struct Case {
+    std::string body;
+    std::string shown;  // between "Invalid Response Payload (" and "): "
+  };
+  const std::string limit(kShownBodyBytes, 'a');
+  const Case cases[] = {
+      {limit, "b\"" + limit + "\""},
+      {limit + "b", "b\"" + limit + "\"... [4097 bytes in all]"},
+      // Cut by raw bytes, before escaping: 4095 letters and the first byte of "é".
+      {std::string(kShownBodyBytes - 1, 'a') + "\xC3\xA9" + std::string(100'000, '\x1b'),
+       "b\"" + std::string(kShownBodyBytes - 1, 'a') + "\\xc3\"... [104097 bytes in all]"},
+  };
+  for (const Case& c : cases) {
+    auto [client, transport] = fake_client();
+    transport->answer(404, c.body);
+    auto result = send_issue_view(client);
+    ASSERT_FALSE(result.ok());
+    const std::string& text = result.error().outermost();
+    const std::string prefix = "Invalid Response Payload (" + c.shown + "): ";
+    EXPECT_EQ(text.substr(0, prefix.size()), prefix) << text.substr(0, 200);
+    EXPECT_EQ(find_api_error(result.error())->bytes, c.body);  // the error keeps every byte
+  }
+}
+
+TEST(ResponseHeaders, SecretsAreHiddenInErrorTexts) {
+  struct Case {
+    std::string name;
+    std::string value;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Set-Cookie", "session=s3cr3t; HttpOnly", "<redacted>"},
+      {"cookie", "a=b", "<redacted>"},
+      {"AUTHORIZATION", "Bearer other", "<redacted>"},
+      {"proxy-authorization", "Basic dTpw", "<redacted>"},
+      // Any header that echoes the credential in use, whatever its name.
+      {"x-debug", std::string("token=") + testing::kCredential + ";", "<redacted>"},
+      {"x-set-cookie-hint", "none", "none"},
+      {"x-debug", "pxot_fak", "pxot_fak"},
+      {"content-type", "application/json", "application/json"},
+  };
+  for (const Case& c : cases) {
+    const std::string expected = "{\"" + c.name + "\": \"" + c.shown + "\"}";
+    // An error response, an unexpected response, and one whose body broke off.
+    auto [client, transport] = fake_client();
+    transport->answer(404, R"({"error":"x"})", {{c.name, c.value}});
+    transport->answer(500, "", {{c.name, c.value}});
+    auto detail = std::make_shared<platform::HttpBodyFailure>();
+    detail->status = 502;
+    detail->headers = {{c.name, c.value}};
+    transport->fail(Failure(std::vector<std::string>{"error reading a body"}, detail));
+    for (int i = 0; i < 3; ++i) {
+      auto result = send_issue_view(client);
+      ASSERT_FALSE(result.ok());
+      const ApiError* e = find_api_error(result.error());
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(debug_headers(e->headers), expected) << i;
+      EXPECT_NE(result.error().outermost().find(expected), std::string::npos) << result.error().outermost();
+    }
+  }
+}
+
+TEST(ResponseHeaders, NoCredentialHidesOnlyTheKnownNames) {
+  const HeaderList headers = {{"x-a", ""}, {"x-b", "v"}, {"Cookie", "c"}};
+  EXPECT_EQ(without_secrets(headers, ""), (HeaderList{{"x-a", ""}, {"x-b", "v"}, {"Cookie", "<redacted>"}}));
 }
 
 TEST(UnexpectedResponse, ShowsUrlStatusAndHeadersWithoutCause) {

@@ -1,0 +1,126 @@
+#include "platform/escape.h"
+
+#include "platform/utf8.h"
+
+namespace plx::platform {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// C0, DEL and C1: the code points a terminal may act on.
+bool is_control(char32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F); }
+
+// The code point of the well-formed sequence of `length` bytes at `p`.
+char32_t decode(const char* p, std::size_t length) {
+  const auto byte = [p](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(p[k])); };
+  switch (length) {
+    case 1: return byte(0);
+    case 2: return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
+    case 3: return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+    default: return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
+  }
+}
+
+void append_hex_byte(std::string& out, unsigned char byte) {
+  out += "\\x";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0x0F];
+}
+
+// A control in the debug notation: \n \r \0 (\t when asked), else \u{hex}.
+void append_debug_control(std::string& out, char32_t cp, bool tab_escaped) {
+  switch (cp) {
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\0': out += "\\0"; return;
+    case '\t':
+      if (tab_escaped) {
+        out += "\\t";
+      } else {
+        out += '\t';
+      }
+      return;
+    default:
+      out += "\\u{";
+      if (cp >= 0x10) out += kHex[cp >> 4];
+      out += kHex[cp & 0x0F];
+      out += '}';
+  }
+}
+
+void append_json_control(std::string& out, char32_t cp) {
+  out += "\\u00";
+  out += kHex[cp >> 4];
+  out += kHex[cp & 0x0F];
+}
+
+void append_bytes(std::string& out, std::string_view bytes) {
+  for (const unsigned char c : bytes) {
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\0': out += "\\0"; break;
+      default:
+        if (c >= 0x20 && c <= 0x7E) {
+          out += static_cast<char>(c);
+        } else {
+          append_hex_byte(out, c);
+        }
+    }
+  }
+}
+
+}  // namespace
+
+void append_escaped(std::string& out, std::string_view text, Escape form) {
+  const bool quoted = form == Escape::Quoted || form == Escape::Bytes;
+  if (quoted) out += '"';
+  if (form == Escape::Bytes) {
+    append_bytes(out, text);
+    out += '"';
+    return;
+  }
+  const char* const end = text.data() + text.size();
+  const char* p = text.data();
+  while (p < end) {
+    const Utf8Sequence seq = utf8_sequence(p, end);
+    if (seq.kind != Utf8Sequence::Valid) {
+      // Bytes that are not UTF-8: each one shown, or one replacement in JSON.
+      if (form == Escape::Json) {
+        out += "\\ufffd";
+      } else {
+        for (std::size_t k = 0; k < seq.length; ++k) append_hex_byte(out, static_cast<unsigned char>(p[k]));
+      }
+      p += seq.length;
+      continue;
+    }
+    const char32_t cp = decode(p, seq.length);
+    if (is_control(cp)) {
+      if (form == Escape::Json) {
+        append_json_control(out, cp);
+      } else {
+        append_debug_control(out, cp, form == Escape::Quoted);
+      }
+    } else if (form == Escape::Quoted && (cp == '"' || cp == '\\')) {
+      out += '\\';
+      out += static_cast<char>(cp);
+    } else {
+      out.append(p, seq.length);
+    }
+    p += seq.length;
+  }
+  if (quoted) out += '"';
+}
+
+std::string escaped(std::string_view text, Escape form) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  append_escaped(out, text, form);
+  return out;
+}
+
+}  // namespace plx::platform

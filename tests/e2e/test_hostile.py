@@ -1,0 +1,98 @@
+"""Hostile answers and names: no raw control character on the terminal, a huge
+undecodable body shown cut, no cookie or credential from a response header."""
+
+import unittest
+
+from plxe2e import PlxTestCase
+
+TOKEN = "tok-e2e"
+
+
+def shown_bytes(data):
+    """A body as the error text shows it: b"..." with every byte outside
+    printable ASCII as \\xNN."""
+    short = {0x0A: "\\n", 0x0D: "\\r", 0x09: "\\t", 0x5C: "\\\\", 0x22: '\\"', 0x00: "\\0"}
+    return 'b"' + "".join(short.get(b) or (chr(b) if 0x20 <= b <= 0x7E else f"\\x{b:02x}")
+                          for b in data) + '"'
+
+
+class NoRawControls(PlxTestCase):
+    def assert_no_raw_controls(self, text):
+        raw = [c for c in text if c != "\n" and c != "\t" and (ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F)]
+        self.assertEqual(raw, [], text)
+
+    def test_unknown_enumeration_value_cannot_set_the_title(self):
+        reply = b'{"state":"\\u001b]0;pwned\\u0007\\u009b31m"}'
+        self.service.expect("GET", "/repos/acme/widgets/issues/42", auth=TOKEN, reply_raw=reply)
+        message = ("unknown variant `\\u{1b}]0;pwned\\u{7}\\u{9b}31m`, expected `open` or `closed` "
+                   "at line 1 column 40")
+        outcome = self.check(["issue", "view", "acme/widgets", "42"], token=TOKEN, status=1, stderr=(
+            f"error: Invalid Response Payload ({shown_bytes(reply)}): {message}: {message}\n"))
+        self.assert_no_raw_controls(outcome.stderr)
+
+    def test_error_text_and_field_errors_of_an_error_response(self):
+        self.service.expect("POST", "/repos/acme/widgets/issues", auth=TOKEN,
+                            body=b'{"body":"","title":"T"}', status=422, reply={
+                                "error": "\x1b[31mred\x7f\u009b2J caf\u00e9\tok",
+                                "billing_url": "\u0085https://pellix.dev/billing",
+                                "errors": {"title": ["\u009b2J\x7f", "\x1b]8;;x\x07"]}})
+        outcome = self.check(["issue", "create", "acme/widgets", "-t", "T"], token=TOKEN, status=1,
+                             stderr=(
+            "error: 422 Unprocessable Entity: \\u{1b}[31mred\\u{7f}\\u{9b}2J caf\u00e9\tok\n"
+            "Membership: \\u{85}https://pellix.dev/billing\n"
+            '{"title":["\\u009b2J\\u007f","\\u001b]8;;x\\u0007"]}\n'))
+        self.assert_no_raw_controls(outcome.stderr)
+
+    def test_paths_the_user_typed(self):
+        name = "in\x1b]0;x\x07put\u009b.json"
+        self.check(["issue", "edit-comment", "acme/widgets", "1", "2", "--input", name],
+                   token=TOKEN, status=1,
+                   stderr="error: read in\\u{1b}]0;x\\u{7}put\\u{9b}.json: No such file or directory\n")
+        self.write_file("shot\x1b[2J.png", b"not an image")
+        self.check(["issue", "create", "acme/widgets", "-t", "T", "--attach", "shot\x1b[2J.png"],
+                   token=TOKEN, status=1,
+                   stderr="error: shot\\u{1b}[2J.png: use a PNG, JPEG, GIF, or WebP image\n")
+
+
+class HugeUndecodableBody(PlxTestCase):
+    def test_only_the_first_4_kib_are_echoed_with_the_whole_length(self):
+        body = b"\x1b" + b"x" * (100 * 1024 - 1)
+        self.service.expect("GET", "/repos/acme/widgets/issues/42", auth=TOKEN, status=404,
+                            reply_raw=body, reply_headers={})
+        message = "expected value at line 1 column 1"
+        self.check(["issue", "view", "acme/widgets", "42"], token=TOKEN, status=1, stderr=(
+            f"error: Invalid Response Payload ({shown_bytes(body[:4096])}... [102400 bytes in all]): "
+            f"{message}: {message}\n"))
+
+    def test_a_small_body_is_shown_whole(self):
+        body = b"x" * 4096
+        self.service.expect("GET", "/repos/acme/widgets/issues/42", auth=TOKEN, status=404,
+                            reply_raw=body, reply_headers={})
+        message = "expected value at line 1 column 1"
+        self.check(["issue", "view", "acme/widgets", "42"], token=TOKEN, status=1, stderr=(
+            f"error: Invalid Response Payload ({shown_bytes(body)}): {message}: {message}\n"))
+
+
+class SecretHeaders(PlxTestCase):
+    def unexpected(self, headers, **kwargs):
+        self.service.expect("GET", "/repos/acme/widgets/labels", status=404, reply_raw=b"{}",
+                            reply_headers=headers, **kwargs)
+        url = f"{self.service.url}/api/v1/repos/acme/widgets/labels"
+        return f'error: Unexpected Response: Response {{ url: "{url}", status: 404, headers: {{'
+
+    def test_cookies_and_the_token_are_hidden(self):
+        start = self.unexpected({"Set-Cookie": "sid=s3cr3t; HttpOnly", "X-Echo": f"Bearer {TOKEN}",
+                                 "Proxy-Authorization": "Basic dTpw", "x-trace": "abc"}, auth=TOKEN)
+        self.check(["issue", "labels", "acme/widgets"], token=TOKEN, status=1, stderr=(
+            start + '"Set-Cookie": "<redacted>", "X-Echo": "<redacted>", '
+            '"Proxy-Authorization": "<redacted>", "x-trace": "abc", "content-length": "2"} }\n'))
+
+    def test_a_one_time_credential_is_hidden_too(self):
+        start = self.unexpected({"x-who": f"key {self.ssh.credential(1)}", "cookie": "a=b"},
+                                auth=self.ssh.credential(1))
+        self.check(["issue", "labels", "acme/widgets"], status=1, ssh_scopes=["repo:read"], stderr=(
+            start + '"x-who": "<redacted>", "cookie": "<redacted>", "content-length": "2"} }\n'))
+
+
+if __name__ == "__main__":
+    unittest.main()
