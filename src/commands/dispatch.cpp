@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "commands/handlers.h"
 #include "commands/table.h"
 #include "service/attachments.h"
 #include "service/command_inputs.h"
@@ -23,7 +24,13 @@ Status<> attach_images(const CommandRow& row, cli::Commands& command, const serv
   if (fields.attach == nullptr || fields.repository == nullptr) {
     platform::internal_failure("a command that takes attachments has no --attach");
   }
-  if (row.attach == AttachPolicy::when_given && fields.attach->empty()) return Ok{};
+  if (row.attach == AttachPolicy::when_given) {
+    if (fields.attach->empty()) return Ok{};
+    // pr edit: without a body the images extend the current description.
+    if (auto read = read_description_before_attachments(command, config, environment.clients); !read) {
+      return std::move(read).error();
+    }
+  }
   std::string text = fields.body ? *fields.body : fields.optional_body->value_or(std::string());
   Result<std::string> extended = service::upload_attachments(
       std::move(text), config, *fields.repository, *fields.attach, environment.clients,

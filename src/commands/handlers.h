@@ -58,6 +58,12 @@ Status<> run_pr_diff(cli::PullDiff& args, HandlerContext& context);
 // Pull request edit and transition (pull_edits.cpp).
 Status<> run_pr_transition(cli::PullTransition& args, HandlerContext& context);
 Status<> run_pr_edit(cli::PullEdit& args, HandlerContext& context);
+// Part of the attachment step of `pr edit` (`command`): when images are
+// attached and the body is absent or empty, reads the current description
+// with a "repo:read" client of its own and makes it both the body that the
+// uploads extend and the description the edit expects to replace.
+Status<> read_description_before_attachments(cli::Commands& command, const service::Config& config,
+                                             service::ClientSource& clients);
 
 // Review commands (reviews.cpp).
 Status<> run_pr_review(cli::PullReview& args, HandlerContext& context);

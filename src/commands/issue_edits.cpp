@@ -3,25 +3,11 @@
 // for the request, so keys it does not know never reach the service.
 
 #include "api/request/operations.h"
+#include "commands/documents.h"
 #include "commands/handlers.h"
 #include "commands/print.h"
 
 namespace plx::commands {
-
-namespace {
-
-// Reads the --input document (a file, or standard input for "-") and decodes
-// it as T. A decoding failure is the reader's message with its position.
-template <class T>
-Result<T> read_document(const std::string& input) {
-  auto bytes = service::read_input(input);
-  if (!bytes) return std::move(bytes).error();
-  auto record = api::read_json<T>(*bytes);
-  if (!record) return Failure(record.error().to_string());
-  return std::move(record).value();
-}
-
-}  // namespace
 
 Status<> run_issue_edit(cli::IssueEdit& args, HandlerContext& context) {
   auto request = repository_request<api::ops::IssueEdit>(context, args.repository);
