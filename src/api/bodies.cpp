@@ -1,5 +1,8 @@
 #include "api/bodies.h"
 
+#include "api/json/codec.h"
+#include "api/records/request_desc.h"
+
 namespace plx::api {
 
 // ---- setters ---------------------------------------------------------------------
@@ -134,7 +137,29 @@ EditPullRequestBuilder edit_pull_request_builder_from_record(EditPullRequest r) 
 
 // ---- conversions: slots passed in field order ---------------------------------------
 
-using detail::convert_slots;
+namespace {
+
+// Builds Rec from slots given in its field order (checked at compile time
+// against the record's description): the first failing slot's text, or the
+// record holding every slot's value.
+template <class Rec, class... T, std::size_t... I>
+Result<Rec, std::string> convert_slots(std::index_sequence<I...>, FieldSlot<T>&&... slots) {
+  using Info = json::RecordInfo<Rec>;
+  static_assert(sizeof...(T) == Info::K, "a builder has one slot per field of its record");
+  static_assert((std::is_same_v<T, typename Info::template ValueAt<I>> && ...),
+                "builder slots must follow the record's field order and types");
+  const std::string* failure = nullptr;
+  ((failure == nullptr && slots.failed() ? (failure = &slots.failure(), 0) : 0), ...);
+  if (failure != nullptr) return std::string(*failure);
+  return Rec{std::move(slots).take()...};
+}
+
+template <class Rec, class... T>
+Result<Rec, std::string> convert_slots(FieldSlot<T>&&... slots) {
+  return convert_slots<Rec>(std::index_sequence_for<T...>{}, std::move(slots)...);
+}
+
+}  // namespace
 
 Result<NewIssue, std::string> new_issue_from_builder(NewIssueBuilder b) {
   return convert_slots<NewIssue>(std::move(b.body), std::move(b.title));

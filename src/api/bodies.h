@@ -29,7 +29,7 @@
 
 #include "api/constrained.h"
 #include "api/enums.h"
-#include "api/json/record.h"
+#include "api/json/entry_points.h"
 #include "api/records/request.h"
 #include "platform/failure.h"
 
@@ -72,29 +72,6 @@ FieldSlot<C> checked_slot(std::string text, std::string_view field) {
   return std::move(parsed).value();
 }
 
-namespace detail {
-
-// Builds Rec from slots given in its field order (checked at compile time
-// against the record's description): the first failing slot's text, or the
-// record holding every slot's value.
-template <class Rec, class... T, std::size_t... I>
-Result<Rec, std::string> convert_slots(std::index_sequence<I...>, FieldSlot<T>&&... slots) {
-  using Info = json::RecordInfo<Rec>;
-  static_assert(sizeof...(T) == Info::K, "a builder has one slot per field of its record");
-  static_assert((std::is_same_v<T, typename Info::template ValueAt<I>> && ...),
-                "builder slots must follow the record's field order and types");
-  const std::string* failure = nullptr;
-  ((failure == nullptr && slots.failed() ? (failure = &slots.failure(), 0) : 0), ...);
-  if (failure != nullptr) return std::string(*failure);
-  return Rec{std::move(slots).take()...};
-}
-
-template <class Rec, class... T>
-Result<Rec, std::string> convert_slots(FieldSlot<T>&&... slots) {
-  return convert_slots<Rec>(std::index_sequence_for<T...>{}, std::move(slots)...);
-}
-
-}  // namespace detail
 
 // ---- builders, in their default state ----------------------------------------
 

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "api/json/record.h"
-
 namespace plx::api {
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "api/json/record.h"
+#include "api/json/entry_points.h"
 #include "commands/output.h"
 #include "platform/failure.h"
 

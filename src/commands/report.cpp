@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "api/json/record.h"
+#include "api/json/entry_points.h"
 #include "api/request/api_error.h"
 #include "api/request/encoding.h"
 #include "platform/console.h"

@@ -1,5 +1,19 @@
 #include "api/json/record.h"
 
+namespace plx::api {
+
+// Untyped values: read from text or another value, written in both layouts.
+PLX_JSON_READ_TEXT(JsonValue);
+PLX_JSON_READ_VALUE(JsonValue);
+PLX_JSON_WRITE_PRETTY(JsonValue);
+PLX_JSON_WRITE_COMPACT(JsonValue);
+PLX_JSON_READ_TEXT(JsonObject);
+PLX_JSON_READ_VALUE(JsonObject);
+PLX_JSON_WRITE_PRETTY(JsonObject);
+PLX_JSON_WRITE_COMPACT(JsonObject);
+
+}  // namespace plx::api
+
 namespace plx::api::json {
 
 JsonError text_error(std::string_view text, ReadFailure&& failure) {

@@ -42,15 +42,19 @@
 // other described records, JsonValue / JsonObject, wire enumerations
 // (EnumTraits, traits.h) and constrained texts (ConstrainedText, traits.h).
 //
-// ENTRY POINTS (T: a described record, or any member type above)
+// ENTRY POINTS
 //
-//   read_json<T>(text)      -> Result<T, JsonError>   message with position
-//   from_value<T>(value)    -> Result<T, JsonError>   message without position
-//   write_pretty(value)     -> std::string            two-space indent, no final newline
-//   write_compact(value)    -> std::string            no whitespace
-//   write_pretty(value, out) / write_compact(value, out) append to `out`.
+// read_json, from_value, write_pretty and write_compact are declared in
+// entry_points.h and defined below. Code outside the JSON engine includes
+// entry_points.h and the record headers only; the entry points of each
+// top-level record are compiled once, in its family's .cpp file, one line per
+// operation its `ops` lists:
 //
-// A top-level record must list the matching operation in its `ops`.
+//   PLX_JSON_READ_TEXT(Comment);
+//   PLX_JSON_WRITE_PRETTY(Comment);
+//
+// An entry point that is used but compiled nowhere fails at link time
+// ("undefined reference to ... read_json<Foo>").
 
 #include <string>
 #include <string_view>
@@ -58,6 +62,7 @@
 
 #include "api/json/codec.h"
 #include "api/json/describe.h"
+#include "api/json/entry_points.h"
 #include "api/json/error.h"
 #include "api/json/reader.h"
 #include "api/json/traits.h"
@@ -121,19 +126,12 @@ void write_compact(const T& value, std::string& out) {
   json::Codec<T>::write(writer, value);
 }
 
-template <class T>
-std::string write_pretty(const T& value) {
-  std::string out;
-  write_pretty(value, out);
-  return out;
-}
-
-template <class T>
-std::string write_compact(const T& value) {
-  std::string out;
-  write_compact(value, out);
-  return out;
-}
+// Compiles one entry point of a top-level record (or untyped value) T. Used
+// at namespace scope inside plx::api.
+#define PLX_JSON_READ_TEXT(T) template Result<T, JsonError> read_json<T>(std::string_view)
+#define PLX_JSON_READ_VALUE(T) template Result<T, JsonError> from_value<T>(const JsonValue&)
+#define PLX_JSON_WRITE_PRETTY(T) template void write_pretty<T>(const T&, std::string&)
+#define PLX_JSON_WRITE_COMPACT(T) template void write_compact<T>(const T&, std::string&)
 
 // What a description declares, for checks against the field tables.
 template <json::DescribedRecord T>

@@ -2,9 +2,9 @@
 
 // Issue and comment records: answers of the issue operations.
 //
-// Each record is described once (RecordDesc): its fields in byte order of
-// their JSON names with their presence kinds; the generic JSON engine reads
-// and writes it from that description (see api/json/record.h).
+// Each record is described once, in issue_desc.h (RecordDesc): its fields in
+// byte order of their JSON names with their presence kinds; the generic JSON
+// engine reads and writes it from that description (see api/json/record.h).
 
 #include <cstdint>
 #include <optional>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "api/enums.h"
-#include "api/json/record.h"
+#include "api/json/entry_points.h"
 
 namespace plx::api {
 
@@ -28,20 +28,6 @@ struct Comment {
   std::int64_t id = 0;
   std::optional<bool> llm_authored;
   std::optional<std::int64_t> parent_id;
-};
-
-template <>
-struct RecordDesc<Comment> {
-  static constexpr std::string_view name = "Comment";
-  static constexpr Ops ops = Ops::ReadText | Ops::WritePretty;
-  static constexpr auto fields = std::make_tuple(
-      field("author", &Comment::author, Presence::OptionalOmitted),
-      field("body", &Comment::body, Presence::Required),
-      field("created_at", &Comment::created_at, Presence::OptionalOmitted),
-      field("edited_at", &Comment::edited_at, Presence::OptionalOmitted),
-      field("id", &Comment::id, Presence::Required),
-      field("llm_authored", &Comment::llm_authored, Presence::OptionalOmitted),
-      field("parent_id", &Comment::parent_id, Presence::OptionalOmitted));
 };
 
 // One issue with a page of its comments. `body` is always written (null when
@@ -62,37 +48,9 @@ struct Issue {
   std::string title;
 };
 
-template <>
-struct RecordDesc<Issue> {
-  static constexpr std::string_view name = "Issue";
-  static constexpr Ops ops = Ops::ReadText | Ops::WritePretty;
-  static constexpr auto fields = std::make_tuple(
-      field("assignees", &Issue::assignees, Presence::ListOmittedWhenEmpty),
-      field("available_labels", &Issue::available_labels, Presence::ListOmittedWhenEmpty),
-      field("blocked_by", &Issue::blocked_by, Presence::ListOmittedWhenEmpty),
-      field("blocks", &Issue::blocks, Presence::ListOmittedWhenEmpty),
-      field("body", &Issue::body, Presence::OptionalNull),
-      field("comments", &Issue::comments, Presence::ListOmittedWhenEmpty),
-      field("comments_next_before", &Issue::comments_next_before, Presence::OptionalOmitted),
-      field("kind", &Issue::kind, Presence::Required),
-      field("labels", &Issue::labels, Presence::ListOmittedWhenEmpty),
-      field("llm_authored", &Issue::llm_authored, Presence::OptionalOmitted),
-      field("number", &Issue::number, Presence::Required),
-      field("state", &Issue::state, Presence::Required),
-      field("title", &Issue::title, Presence::Required));
-};
-
 // The result of listing a repository's issues.
 struct IssueList {
   std::vector<Issue> items;
-};
-
-template <>
-struct RecordDesc<IssueList> {
-  static constexpr std::string_view name = "IssueList";
-  static constexpr Ops ops = Ops::ReadText | Ops::WritePretty;
-  static constexpr auto fields = std::make_tuple(
-      field("items", &IssueList::items, Presence::RequiredList));
 };
 
 // Pretty writers: append the record's pretty form (two-space indent, no final

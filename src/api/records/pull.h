@@ -3,9 +3,9 @@
 // Pull request records: a pull request, a list of them and one comment of a
 // pull request's discussion or review thread.
 //
-// Each record is described once (RecordDesc): its fields in byte order of
-// their JSON names with their presence kinds; the generic JSON engine reads
-// and writes it from that description (see api/json/record.h).
+// Each record is described once, in pull_desc.h (RecordDesc): its fields in
+// byte order of their JSON names with their presence kinds; the generic JSON
+// engine reads and writes it from that description (see api/json/record.h).
 
 #include <cstdint>
 #include <optional>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "api/enums.h"
-#include "api/json/record.h"
+#include "api/json/entry_points.h"
 
 namespace plx::api {
 
@@ -35,36 +35,9 @@ struct PullRequest {
   std::string title;
 };
 
-template <>
-struct RecordDesc<PullRequest> {
-  static constexpr std::string_view name = "PullRequest";
-  static constexpr Ops ops = Ops::ReadText | Ops::WritePretty;
-  static constexpr auto fields = std::make_tuple(
-      field("base_sha", &PullRequest::base_sha, Presence::OptionalOmitted),
-      field("body", &PullRequest::body, Presence::OptionalNull),
-      field("head_sha", &PullRequest::head_sha, Presence::OptionalOmitted),
-      field("kind", &PullRequest::kind, Presence::Required),
-      field("llm_authored", &PullRequest::llm_authored, Presence::OptionalOmitted),
-      field("mergeable", &PullRequest::mergeable, Presence::Required),
-      field("number", &PullRequest::number, Presence::Required),
-      field("opened_at", &PullRequest::opened_at, Presence::Required),
-      field("source_ref", &PullRequest::source_ref, Presence::Required),
-      field("state", &PullRequest::state, Presence::Required),
-      field("target_ref", &PullRequest::target_ref, Presence::Required),
-      field("title", &PullRequest::title, Presence::Required));
-};
-
 // The result of listing a repository's pull requests.
 struct PullRequestList {
   std::vector<PullRequest> items;
-};
-
-template <>
-struct RecordDesc<PullRequestList> {
-  static constexpr std::string_view name = "PullRequestList";
-  static constexpr Ops ops = Ops::ReadText | Ops::WritePretty;
-  static constexpr auto fields = std::make_tuple(
-      field("items", &PullRequestList::items, Presence::RequiredList));
 };
 
 // One comment of a pull request. Unlike Comment, `created_at` is required and
@@ -77,20 +50,6 @@ struct PullRequestComment {
   std::int64_t id = 0;
   std::optional<bool> llm_authored;
   std::optional<std::int64_t> parent_id;
-};
-
-template <>
-struct RecordDesc<PullRequestComment> {
-  static constexpr std::string_view name = "PullRequestComment";
-  static constexpr Ops ops = Ops::ReadText | Ops::WritePretty;
-  static constexpr auto fields = std::make_tuple(
-      field("author", &PullRequestComment::author, Presence::OptionalNull),
-      field("body", &PullRequestComment::body, Presence::Required),
-      field("created_at", &PullRequestComment::created_at, Presence::Required),
-      field("edited_at", &PullRequestComment::edited_at, Presence::OptionalNull),
-      field("id", &PullRequestComment::id, Presence::Required),
-      field("llm_authored", &PullRequestComment::llm_authored, Presence::OptionalOmitted),
-      field("parent_id", &PullRequestComment::parent_id, Presence::OptionalNull));
 };
 
 // Pretty writers: append the record's pretty form (two-space indent, no final

@@ -1,8 +1,25 @@
 #include "api/records/repository.h"
 
+#include "api/json/reader.h"
+#include "api/json/record.h"
+#include "api/records/repository_desc.h"
 #include "platform/escape.h"
 
 namespace plx::api {
+
+// The entry points each record's `ops` lists, compiled here once.
+PLX_JSON_READ_TEXT(Repository);
+PLX_JSON_WRITE_PRETTY(Repository);
+PLX_JSON_READ_TEXT(RepositoryList);
+PLX_JSON_WRITE_PRETTY(RepositoryList);
+PLX_JSON_READ_TEXT(ImportJob);
+PLX_JSON_WRITE_PRETTY(ImportJob);
+PLX_JSON_READ_TEXT(ImportJobList);
+PLX_JSON_WRITE_PRETTY(ImportJobList);
+PLX_JSON_READ_TEXT(ImportAccepted);
+PLX_JSON_WRITE_PRETTY(ImportAccepted);
+PLX_JSON_READ_TEXT(UploadedImage);
+PLX_JSON_READ_TEXT(Error);
 
 void serialize_repository(const Repository& record, std::string& out) { write_pretty(record, out); }
 void serialize_repository_list(const RepositoryList& record, std::string& out) { write_pretty(record, out); }

@@ -23,7 +23,7 @@
 #include <variant>
 
 #include "api/api_client.h"
-#include "api/json/record.h"
+#include "api/json/entry_points.h"
 #include "api/json/traits.h"
 #include "api/request/api_error.h"
 #include "api/request/operation_spec.h"
@@ -93,12 +93,18 @@ struct OpBuilder {
   std::array<Slot, spec.slot_count()> slots;
   typename BodySlotOf<typename Op::Body>::type body;
 
+  // Path parameters and required query parameters must be set before the
+  // send; an optional query parameter left unset is simply not sent.
+  static constexpr std::array<bool, spec.slot_count()> must_set = [] {
+    std::array<bool, spec.slot_count()> out{};
+    for (std::size_t i = 0; i < out.size(); ++i)
+      out[i] = !spec.slot_is_query(i) || spec.query[i - spec.path_param_count()].required;
+    return out;
+  }();
+
   explicit OpBuilder(ApiClient c) : client(std::move(c)) {
-    // Path parameters and required query parameters must be set before the
-    // send; an optional query parameter left unset is simply not sent.
     for (std::size_t i = 0; i < slots.size(); ++i) {
-      if (!spec.slot_is_query(i) || spec.query[i - spec.path_param_count()].required)
-        slots[i] = Slot::failure(std::string(spec.slot_name(i)) + " was not initialized");
+      if (must_set[i]) slots[i] = Slot::failure(std::string(spec.slot_name(i)) + " was not initialized");
     }
     if constexpr (Op::Body::kind == BodyKind::bytes) {
       body = SlotFailure{"body was not initialized"};
@@ -134,21 +140,22 @@ constexpr const QueryParam& query_of() {
   return Op::spec.query[index - Op::spec.path_param_count()];
 }
 
-template <class C>
-std::string conversion_failure(std::string_view parameter) {
-  std::string text = "conversion to `";
-  text += C::type_name;
-  text += "` for ";
-  text += parameter;
-  text += " failed";
-  return text;
-}
+// "conversion to `{type_name}` for {parameter} failed".
+std::string conversion_failure(std::string_view type_name, std::string_view parameter);
+
+// The rule of a constrained text type: Ok, or the rule's message.
+using TextCheck = Status<std::string> (*)(std::string_view);
+
+// The slot of a constrained text parameter: the text as given when `check`
+// accepts it, otherwise the conversion failure.
+Slot checked_text_slot(std::string value, TextCheck check, std::string_view type_name, std::string_view parameter);
+
+// The same for a path parameter, which also refuses "." and "..".
+Slot path_text_slot(std::string value, TextCheck check, std::string_view type_name, std::string_view parameter);
 
 template <class C>
 Slot convert_text(std::string value, std::string_view parameter) {
-  auto parsed = C::parse(std::move(value));
-  if (!parsed.ok()) return Slot::failure(conversion_failure<C>(parameter));
-  return Slot::text(parsed.value().str());
+  return checked_text_slot(std::move(value), &C::tag_type::check, C::type_name, parameter);
 }
 
 }  // namespace detail
@@ -160,11 +167,7 @@ template <class C, ParamName Name, class Op>
 OpBuilder<Op> set_path_text(OpBuilder<Op> b, std::string value) {
   constexpr std::size_t index = detail::slot_of<Op, Name>();
   static_assert(!Op::spec.slot_is_query(index), "not a path parameter");
-  if (value == "." || value == "..") {
-    b.slots[index] = Slot::failure(detail::conversion_failure<C>(Name.view()));
-  } else {
-    b.slots[index] = detail::convert_text<C>(std::move(value), Name.view());
-  }
+  b.slots[index] = detail::path_text_slot(std::move(value), &C::tag_type::check, C::type_name, Name.view());
   return b;
 }
 

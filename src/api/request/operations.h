@@ -24,7 +24,13 @@
 #include "api/constrained.h"
 #include "api/json/traits.h"
 #include "api/json/value.h"
-#include "api/records/records.h"
+#include "api/records/checks.h"
+#include "api/records/issue.h"
+#include "api/records/pull.h"
+#include "api/records/repository.h"
+#include "api/records/request.h"
+#include "api/records/review.h"
+#include "api/records/run.h"
 #include "api/request/body_traits.h"
 #include "api/request/builder.h"
 #include "api/request/operation_spec.h"
@@ -254,50 +260,57 @@ inline constexpr std::array<const OperationSpec*, 33> kOperations = {
 
 // --- the named surface -------------------------------------------------------
 
-// The constrained types of the OWNER and REPO path parameters of an operation
-// that has them.
-template <class Op>
-struct RepositoryParams;
+// Every function of the surface is declared here and compiled once: each
+// group below is defined in its own operations_<group>.cpp, which includes
+// this header with PLX_API_DEFINE_<GROUP>. There PLX_DEFINE(body) gives the
+// function's body, everywhere else a plain `;`, so code that calls a few
+// operations does not compile all of them, and the groups compile side by side.
+#define PLX_BODY_OF(...) { __VA_ARGS__ }
+#define PLX_DECLARED_ONLY(...) ;
 
-// Sets both repository path parameters; each failed conversion is stored in
-// its slot like the owner and repo setters store it.
+// The owner and repo setters of an operation that has both path parameters.
+template <class Op>
+struct RepositorySetters;
+
+// Sets both repository path parameters through the operation's own setters;
+// each failed conversion is stored in its slot.
 template <class Op>
 OpBuilder<Op> set_repository(OpBuilder<Op> b, std::string owner, std::string repo) {
-  b = set_path_text<typename RepositoryParams<Op>::Owner, "owner">(std::move(b), std::move(owner));
-  return set_path_text<typename RepositoryParams<Op>::Repo, "repo">(std::move(b), std::move(repo));
+  b = RepositorySetters<Op>::owner(std::move(b), std::move(owner));
+  return RepositorySetters<Op>::repo(std::move(b), std::move(repo));
 }
 
 #define PLX_OPERATION(op, Op)                                                                        \
   using Op##Builder = OpBuilder<ops::Op>;                                                            \
-  inline Op##Builder op##_new(const ApiClient& client) { return Op##Builder(client); }               \
-  inline Result<ApiResponse<ops::Op::Response>> op##_send(Op##Builder b) {                           \
-    return send_operation(std::move(b));                                                             \
-  }
+  Op##Builder op##_new(const ApiClient& client) PLX_DEFINE(return Op##Builder(client);)              \
+  Result<ApiResponse<ops::Op::Response>> op##_send(Op##Builder b)                                    \
+      PLX_DEFINE(return send_operation(std::move(b));)
 #define PLX_OWNER_REPO(op, Op)                                                                       \
+  Op##Builder op##_owner(Op##Builder b, std::string value)                                           \
+      PLX_DEFINE(return set_path_text<Op##Owner, "owner">(std::move(b), std::move(value));)          \
+  Op##Builder op##_repo(Op##Builder b, std::string value)                                            \
+      PLX_DEFINE(return set_path_text<Op##Repo, "repo">(std::move(b), std::move(value));)            \
   template <>                                                                                        \
-  struct RepositoryParams<ops::Op> {                                                                 \
-    using Owner = Op##Owner;                                                                         \
-    using Repo = Op##Repo;                                                                           \
-  };                                                                                                 \
-  inline Op##Builder op##_owner(Op##Builder b, std::string value) {                                  \
-    return set_path_text<Op##Owner, "owner">(std::move(b), std::move(value));                        \
-  }                                                                                                  \
-  inline Op##Builder op##_repo(Op##Builder b, std::string value) {                                   \
-    return set_path_text<Op##Repo, "repo">(std::move(b), std::move(value));                          \
-  }
+  struct RepositorySetters<ops::Op> {                                                                \
+    static constexpr auto owner = &op##_owner;                                                       \
+    static constexpr auto repo = &op##_repo;                                                         \
+  };
 #define PLX_PATH_NUMBER(op, Op, param)                                                               \
-  inline Op##Builder op##_##param(Op##Builder b, uint64_t value) {                                   \
-    return set_path_number<#param>(std::move(b), value);                                             \
-  }
+  Op##Builder op##_##param(Op##Builder b, uint64_t value)                                            \
+      PLX_DEFINE(return set_path_number<#param>(std::move(b), value);)
 #define PLX_BODY_BUILDER(op, Op)                                                                     \
-  inline Op##Builder op##_body(Op##Builder b, BodyTraits<ops::Op::Body::Record>::Builder value) {    \
-    return set_body_builder(std::move(b), std::move(value));                                         \
-  }
+  Op##Builder op##_body(Op##Builder b, BodyTraits<ops::Op::Body::Record>::Builder value)             \
+      PLX_DEFINE(return set_body_builder(std::move(b), std::move(value));)
 #define PLX_BODY_RECORD(op, Op)                                                                      \
-  inline Op##Builder op##_body(Op##Builder b, ops::Op::Body::Record value) {                         \
-    return set_body_record(std::move(b), std::move(value));                                          \
-  }
+  Op##Builder op##_body(Op##Builder b, ops::Op::Body::Record value)                                  \
+      PLX_DEFINE(return set_body_record(std::move(b), std::move(value));)
 
+#undef PLX_DEFINE
+#ifdef PLX_API_DEFINE_ACCOUNT
+#define PLX_DEFINE PLX_BODY_OF
+#else
+#define PLX_DEFINE PLX_DECLARED_ONLY
+#endif
 PLX_OPERATION(membership_view, MembershipView)
 PLX_OPERATION(repo_list, RepoList)
 PLX_OPERATION(repo_create, RepoCreate)
@@ -312,23 +325,26 @@ PLX_OPERATION(label_create, LabelCreate)
 PLX_OWNER_REPO(label_create, LabelCreate)
 PLX_BODY_RECORD(label_create, LabelCreate)
 
+#undef PLX_DEFINE
+#ifdef PLX_API_DEFINE_ISSUES
+#define PLX_DEFINE PLX_BODY_OF
+#else
+#define PLX_DEFINE PLX_DECLARED_ONLY
+#endif
 PLX_OPERATION(issue_list, IssueList)
 PLX_OWNER_REPO(issue_list, IssueList)
-inline IssueListBuilder issue_list_q(IssueListBuilder b, std::string value) {
-  return set_query_text<"q">(std::move(b), std::move(value));
-}
-inline IssueListBuilder issue_list_state(IssueListBuilder b, IssueListState value) {
-  return set_query_enum<"state">(std::move(b), value);
-}
+IssueListBuilder issue_list_q(IssueListBuilder b, std::string value)
+    PLX_DEFINE(return set_query_text<"q">(std::move(b), std::move(value));)
+IssueListBuilder issue_list_state(IssueListBuilder b, IssueListState value)
+    PLX_DEFINE(return set_query_enum<"state">(std::move(b), value);)
 PLX_OPERATION(issue_create, IssueCreate)
 PLX_OWNER_REPO(issue_create, IssueCreate)
 PLX_BODY_BUILDER(issue_create, IssueCreate)
 PLX_OPERATION(issue_view, IssueView)
 PLX_OWNER_REPO(issue_view, IssueView)
 PLX_PATH_NUMBER(issue_view, IssueView, number)
-inline IssueViewBuilder issue_view_comments_before(IssueViewBuilder b, uint64_t value) {
-  return set_query_number<"comments_before">(std::move(b), value);
-}
+IssueViewBuilder issue_view_comments_before(IssueViewBuilder b, uint64_t value)
+    PLX_DEFINE(return set_query_number<"comments_before">(std::move(b), value);)
 PLX_OPERATION(issue_edit, IssueEdit)
 PLX_OWNER_REPO(issue_edit, IssueEdit)
 PLX_PATH_NUMBER(issue_edit, IssueEdit, number)
@@ -349,20 +365,24 @@ PLX_PATH_NUMBER(issue_comment_edit, IssueCommentEdit, number)
 PLX_PATH_NUMBER(issue_comment_edit, IssueCommentEdit, comment_id)
 PLX_BODY_RECORD(issue_comment_edit, IssueCommentEdit)
 
+#undef PLX_DEFINE
+#ifdef PLX_API_DEFINE_PULLS
+#define PLX_DEFINE PLX_BODY_OF
+#else
+#define PLX_DEFINE PLX_DECLARED_ONLY
+#endif
 PLX_OPERATION(pull_list, PullList)
 PLX_OWNER_REPO(pull_list, PullList)
-inline PullListBuilder pull_list_state(PullListBuilder b, PullListState value) {
-  return set_query_enum<"state">(std::move(b), value);
-}
+PullListBuilder pull_list_state(PullListBuilder b, PullListState value)
+    PLX_DEFINE(return set_query_enum<"state">(std::move(b), value);)
 PLX_OPERATION(pull_create, PullCreate)
 PLX_OWNER_REPO(pull_create, PullCreate)
 PLX_BODY_BUILDER(pull_create, PullCreate)
 PLX_OPERATION(pull_view, PullView)
 PLX_OWNER_REPO(pull_view, PullView)
 PLX_PATH_NUMBER(pull_view, PullView, number)
-inline PullViewBuilder pull_view_include(PullViewBuilder b, PullViewInclude value) {
-  return set_query_enum<"include">(std::move(b), value);
-}
+PullViewBuilder pull_view_include(PullViewBuilder b, PullViewInclude value)
+    PLX_DEFINE(return set_query_enum<"include">(std::move(b), value);)
 PLX_OPERATION(pull_edit, PullEdit)
 PLX_OWNER_REPO(pull_edit, PullEdit)
 PLX_PATH_NUMBER(pull_edit, PullEdit, number)
@@ -388,10 +408,15 @@ template <std::integral I>
 PullDiffBuilder pull_diff_offset(PullDiffBuilder b, I value) {
   return set_query_offset<"offset">(std::move(b), value);
 }
-inline PullDiffBuilder pull_diff_path(PullDiffBuilder b, std::string value) {
-  return set_query_constrained<PullDiffPath, "path">(std::move(b), std::move(value));
-}
+PullDiffBuilder pull_diff_path(PullDiffBuilder b, std::string value)
+    PLX_DEFINE(return set_query_constrained<PullDiffPath, "path">(std::move(b), std::move(value));)
 
+#undef PLX_DEFINE
+#ifdef PLX_API_DEFINE_REVIEWS
+#define PLX_DEFINE PLX_BODY_OF
+#else
+#define PLX_DEFINE PLX_DECLARED_ONLY
+#endif
 PLX_OPERATION(pull_review_list, PullReviewList)
 PLX_OWNER_REPO(pull_review_list, PullReviewList)
 PLX_PATH_NUMBER(pull_review_list, PullReviewList, number)
@@ -422,32 +447,35 @@ PLX_OWNER_REPO(pull_review_request, PullReviewRequest)
 PLX_PATH_NUMBER(pull_review_request, PullReviewRequest, number)
 PLX_BODY_BUILDER(pull_review_request, PullReviewRequest)
 
+#undef PLX_DEFINE
+#ifdef PLX_API_DEFINE_RUNS
+#define PLX_DEFINE PLX_BODY_OF
+#else
+#define PLX_DEFINE PLX_DECLARED_ONLY
+#endif
 PLX_OPERATION(run_list, RunList)
 PLX_OWNER_REPO(run_list, RunList)
-inline RunListBuilder run_list_event_type(RunListBuilder b, std::string value) {
-  return set_query_text<"event_type">(std::move(b), std::move(value));
-}
-inline RunListBuilder run_list_pull_request(RunListBuilder b, uint64_t value) {
-  return set_query_number<"pull_request">(std::move(b), value);
-}
-inline RunListBuilder run_list_state(RunListBuilder b, std::string value) {
-  return set_query_text<"state">(std::move(b), std::move(value));
-}
+RunListBuilder run_list_event_type(RunListBuilder b, std::string value)
+    PLX_DEFINE(return set_query_text<"event_type">(std::move(b), std::move(value));)
+RunListBuilder run_list_pull_request(RunListBuilder b, uint64_t value)
+    PLX_DEFINE(return set_query_number<"pull_request">(std::move(b), value);)
+RunListBuilder run_list_state(RunListBuilder b, std::string value)
+    PLX_DEFINE(return set_query_text<"state">(std::move(b), std::move(value));)
 PLX_OPERATION(run_view, RunView)
 PLX_OWNER_REPO(run_view, RunView)
-inline RunViewBuilder run_view_run_id(RunViewBuilder b, std::string value) {
-  return set_path_text<RunViewRunId, "run_id">(std::move(b), std::move(value));
-}
+RunViewBuilder run_view_run_id(RunViewBuilder b, std::string value)
+    PLX_DEFINE(return set_path_text<RunViewRunId, "run_id">(std::move(b), std::move(value));)
 
 PLX_OPERATION(image_upload, ImageUpload)
 PLX_OWNER_REPO(image_upload, ImageUpload)
-inline ImageUploadBuilder image_upload_filename(ImageUploadBuilder b, std::string value) {
-  return set_query_constrained<ImageUploadFilename, "filename">(std::move(b), std::move(value));
-}
-inline ImageUploadBuilder image_upload_body(ImageUploadBuilder b, std::string bytes) {
-  return set_body_bytes(std::move(b), std::move(bytes));
-}
+ImageUploadBuilder image_upload_filename(ImageUploadBuilder b, std::string value)
+    PLX_DEFINE(return set_query_constrained<ImageUploadFilename, "filename">(std::move(b), std::move(value));)
+ImageUploadBuilder image_upload_body(ImageUploadBuilder b, std::string bytes)
+    PLX_DEFINE(return set_body_bytes(std::move(b), std::move(bytes));)
 
+#undef PLX_DEFINE
+#undef PLX_BODY_OF
+#undef PLX_DECLARED_ONLY
 #undef PLX_OPERATION
 #undef PLX_OWNER_REPO
 #undef PLX_PATH_NUMBER

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "api/json/record.h"
 #include "api/request/encoding.h"
 #include "platform/http.h"
 #include "platform/url.h"
