@@ -485,9 +485,11 @@ TrustStore choose_trust_store(const EnvLookup& env) {
     start = end + 1;
   }
   TrustStore trust;
-  if (const std::optional<std::string> file = env(X509_get_default_cert_file_env()); file && !file->empty())
+  if (hashed) {
+    trust.ca_path = path;
+  } else if (const std::optional<std::string> file = env(X509_get_default_cert_file_env()); file && !file->empty()) {
     trust.ca_file = *file;
-  if (hashed) trust.ca_path = path;
+  }
   return trust;
 }
 

@@ -20,12 +20,11 @@ inline constexpr size_t kMaxResponseBody = size_t{64} << 20;
 // chain needs instead of parsing the whole bundle file.
 //   - The directories are SSL_CERT_DIR (a ":"-separated list) when set, else
 //     OpenSSL's default directory.
-//   - SSL_CERT_FILE, when set, names a bundle that is loaded as well.
-//   - When none of the directories exists or holds a hashed certificate entry
-//     ("8 hex digits.N"), and SSL_CERT_FILE is not set, the HTTP library's own
-//     default bundle is used, as it would be without this choice.
+//   - Only when none of them exists or holds a hashed certificate entry
+//     ("8 hex digits.N") is a bundle file loaded whole: SSL_CERT_FILE when set,
+//     else the HTTP library's own default bundle, as without this choice.
 struct TrustStore {
-  std::string ca_file;  // bundle loaded whole; empty: none
+  std::string ca_file;  // bundle loaded whole; empty: none (or the library's default)
   std::string ca_path;  // hashed certificate directories; empty: none
   bool library_default() const { return ca_file.empty() && ca_path.empty(); }
 };

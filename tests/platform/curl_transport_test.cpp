@@ -559,8 +559,8 @@ TEST_F(TrustStoreTest, HashedDirectoryFirstBundleOnlyWhenThereIsNone) {
       {{{"SSL_CERT_DIR", missing}}, {"", ""}},
       {{{"SSL_CERT_DIR", ""}}, {"", ""}},
       {{{"SSL_CERT_DIR", unhashed_.path()}, {"SSL_CERT_FILE", "/some/bundle.pem"}}, {"/some/bundle.pem", ""}},
-      {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", "/some/bundle.pem"}},
-       {"/some/bundle.pem", trusted_.path()}},
+      {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", "/some/bundle.pem"}}, {"", trusted_.path()}},
+      {{{"SSL_CERT_DIR", unhashed_.path()}, {"SSL_CERT_FILE", ""}}, {"", ""}},
   };
   for (const Case& c : cases) {
     std::string trace;
@@ -584,7 +584,7 @@ TEST_F(TrustStoreTest, PeersAreVerifiedAgainstTheChosenStore) {
       {wrong_.path(), std::nullopt, false},
       {unhashed_.path(), std::nullopt, false},  // the library's bundle, which lacks the certificate
       {unhashed_.path(), certificate_.cert_file(), true},
-      {wrong_.path(), certificate_.cert_file(), true},
+      {wrong_.path(), certificate_.cert_file(), false},  // the bundle is not loaded beside a hashed directory
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dir.value_or("-") + " " + c.file.value_or("-"));
