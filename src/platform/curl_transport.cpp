@@ -162,7 +162,8 @@ std::optional<uint64_t> announced_length(const HttpResponse& response) {
     uint64_t length = 0;
     for (char c : value) {
       if (c < '0' || c > '9') return std::nullopt;
-      length = length > UINT64_MAX / 100 ? UINT64_MAX / 10 : length * 10 + static_cast<uint64_t>(c - '0');
+      // Saturates: a length too large for 64 bits is still too large.
+      length = length > (UINT64_MAX - 9) / 10 ? UINT64_MAX : length * 10 + static_cast<uint64_t>(c - '0');
     }
     return length;
   }
