@@ -4,14 +4,20 @@
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 #include <pthread.h>
 #include <signal.h>
 
+#include <dirent.h>
+#include <stdlib.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <functional>
 #include <ctime>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -140,7 +146,29 @@ struct Transfer {
   bool interim = false;        // the current head belongs to a 1xx response
   bool head_complete = false;  // the head of the final response has arrived
   bool body_skipped = false;   // the transfer was stopped after the head on purpose
+  bool expect_body = true;     // false for HEAD: a Content-Length announces no body
+  bool too_large = false;      // stopped: the body is larger than kMaxResponseBody
+  // An exception raised in a callback. It must not unwind through libcurl's C
+  // frames: the callback stops the transfer and the exception is thrown again
+  // once curl_easy_perform has returned.
+  std::exception_ptr exception;
 };
+
+// The announced length of the body (Content-Length of the final head), if any.
+std::optional<uint64_t> announced_length(const HttpResponse& response) {
+  for (const auto& [name, value] : response.headers) {
+    if (!ascii_iequals(name, "content-length")) continue;
+    if (value.empty()) return std::nullopt;
+    uint64_t length = 0;
+    for (char c : value) {
+      if (c < '0' || c > '9') return std::nullopt;
+      // Saturates: a length too large for 64 bits is still too large.
+      length = length > (UINT64_MAX - 9) / 10 ? UINT64_MAX : length * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return length;
+  }
+  return std::nullopt;
+}
 
 uint16_t status_of(std::string_view status_line) {
   const size_t space = status_line.find(' ');
@@ -159,9 +187,7 @@ std::string_view trim_ows(std::string_view text) {
   return text;
 }
 
-size_t on_header(char* data, size_t size, size_t count, void* user) {
-  auto* transfer = static_cast<Transfer*>(user);
-  const size_t length = size * count;
+size_t take_header(Transfer* transfer, char* data, size_t length) {
   std::string_view line(data, length);
   if (line.ends_with("\n")) line.remove_suffix(1);
   if (line.ends_with("\r")) line.remove_suffix(1);
@@ -182,6 +208,14 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
       transfer->body_skipped = true;
       return 0;  // stops the transfer here
     }
+    const bool no_body = !transfer->expect_body || transfer->status == 204 || transfer->status == 304;
+    if (const std::optional<uint64_t> announced = no_body ? std::nullopt : announced_length(transfer->response)) {
+      if (*announced > kMaxResponseBody) {
+        transfer->too_large = true;
+        return 0;
+      }
+      transfer->response.body.reserve(static_cast<size_t>(*announced));
+    }
     return length;
   }
   auto& headers = transfer->response.headers;
@@ -201,10 +235,64 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   return length;
 }
 
+size_t take_body(Transfer* transfer, const char* data, size_t length) {
+  std::string& body = transfer->response.body;
+  if (length > kMaxResponseBody - body.size()) {
+    transfer->too_large = true;
+    return 0;
+  }
+  if (body.size() + length > body.capacity()) {
+    // Grow by doubling, but never past the limit.
+    body.reserve(std::min<size_t>(std::max(body.capacity() * 2, body.size() + length), kMaxResponseBody));
+  }
+  body.append(data, length);
+  return length;
+}
+
+// The libcurl callbacks: any exception is kept for later and stops the transfer.
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  try {
+    return take_header(transfer, data, size * count);
+  } catch (...) {
+    transfer->exception = std::current_exception();
+    return 0;
+  }
+}
+
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
-  transfer->response.body.append(data, size * count);
-  return size * count;
+  try {
+    return take_body(transfer, data, size * count);
+  } catch (...) {
+    transfer->exception = std::current_exception();
+    return 0;
+  }
+}
+
+// "8 hex digits.N": a certificate entry of a hashed directory (".rN" are CRLs).
+bool is_hashed_certificate_name(std::string_view name) {
+  if (name.size() < 10 || name[8] != '.') return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (i < 8 && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    if (i > 8 && !(c >= '0' && c <= '9')) return false;
+  }
+  return true;
+}
+
+bool has_hashed_certificates(const std::string& directory) {
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(dir)) {
+    if (is_hashed_certificate_name(entry->d_name)) {
+      found = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
 }
 
 CURLcode add_extra_ca(CURL*, void* ssl_ctx, void* user) {
@@ -221,9 +309,23 @@ std::string curl_description(CURLcode code, const char* buffer) {
   return text;
 }
 
+// The reason given when a body is refused for its size.
+std::string too_large_reason() {
+  return "the response body is larger than the limit of 64 MiB (" + std::to_string(kMaxResponseBody) + " bytes)";
+}
+
+// True when `url` starts with "http://" or "https://" (in any case).
+bool is_http_url(std::string_view url) {
+  const size_t sep = url.find("://");
+  if (sep == std::string_view::npos) return false;
+  const std::string_view scheme = url.substr(0, sep);
+  return ascii_iequals(scheme, "http") || ascii_iequals(scheme, "https");
+}
+
 class CurlTransport final : public HttpTransport {
  public:
-  CurlTransport(CURL* handle, HttpClientSettings settings) : handle_(handle), settings_(std::move(settings)) {}
+  CurlTransport(CURL* handle, HttpClientSettings settings, TrustStore trust)
+      : handle_(handle), settings_(std::move(settings)), trust_(std::move(trust)) {}
   CurlTransport(const CurlTransport&) = delete;
   CurlTransport& operator=(const CurlTransport&) = delete;
 
@@ -238,6 +340,7 @@ class CurlTransport final : public HttpTransport {
 
   Result<HttpResponse> send(const HttpRequest& request) override {
     if (!is_token(request.method)) return builder_error("invalid HTTP method");
+    if (!is_http_url(request.url)) return builder_error("URL scheme is not http or https");
     for (const HttpHeader& header : request.headers)
       if (auto problem = check_header(header)) return builder_error(*problem);
 
@@ -252,10 +355,26 @@ class CurlTransport final : public HttpTransport {
         listed = listed && headers.add(std::string(name) + ":");
     if (!listed) return builder_error("out of memory");
 
+    // The proxy is checked before anything is sent: a setting that cannot be
+    // used is an error, never a reason to go direct.
+    std::optional<ProxyConfig> proxy;
+    if (const std::optional<ProxySetting> setting = proxy_for_url(request.url)) {
+      Result<ProxyConfig> parsed = parse_proxy_setting(*setting);
+      if (!parsed.ok()) return parsed.error();
+      proxy = std::move(parsed).value();
+    }
+    struct WipeProxy {
+      std::optional<ProxyConfig>& proxy;
+      ~WipeProxy() {
+        if (proxy && proxy->user) wipe(*proxy->user);
+        if (proxy && proxy->password) wipe(*proxy->password);
+      }
+    } wipe_proxy{proxy};
+
     Transfer transfer;
     transfer.read_body = &request.read_body;
+    transfer.expect_body = request.method != "HEAD";
     char error_buffer[CURL_ERROR_SIZE] = {};
-    const std::string proxy = proxy_for_url(request.url);
 
     curl_easy_reset(handle_);
     bool set = true;
@@ -271,11 +390,22 @@ class CurlTransport final : public HttpTransport {
     opt(CURLOPT_TIMEOUT_MS, static_cast<long>(settings_.total_timeout.count()));
     opt(CURLOPT_SSL_VERIFYPEER, 1L);
     opt(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!trust_.library_default()) {
+      const char* file = trust_.ca_file.empty() ? nullptr : trust_.ca_file.c_str();
+      const char* path = trust_.ca_path.empty() ? nullptr : trust_.ca_path.c_str();
+      opt(CURLOPT_CAINFO, file);
+      opt(CURLOPT_CAPATH, path);
+      opt(CURLOPT_PROXY_CAINFO, file);
+      opt(CURLOPT_PROXY_CAPATH, path);
+    }
     if (!settings_.extra_ca_file.empty()) {
       opt(CURLOPT_SSL_CTX_FUNCTION, &add_extra_ca);
       opt(CURLOPT_SSL_CTX_DATA, static_cast<void*>(&settings_.extra_ca_file));
     }
-    opt(CURLOPT_PROXY, proxy.c_str());
+    // Never the environment: the proxy was chosen and checked above.
+    opt(CURLOPT_PROXY, proxy ? proxy->address.c_str() : "");
+    if (proxy && proxy->user) opt(CURLOPT_PROXYUSERNAME, proxy->user->c_str());
+    if (proxy && proxy->password) opt(CURLOPT_PROXYPASSWORD, proxy->password->c_str());
     opt(CURLOPT_NOPROXY, "");
     opt(CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE));
     opt(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -312,12 +442,19 @@ class CurlTransport final : public HttpTransport {
     }
     long status = 0;
     curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
+    long request_size = 0;
+    curl_easy_getinfo(handle_, CURLINFO_REQUEST_SIZE, &request_size);
     // Nothing of this request stays behind in the handle (the kept connection does).
     curl_easy_reset(handle_);
+    if (transfer.exception) std::rethrow_exception(transfer.exception);
 
     if (code != CURLE_OK && !transfer.body_skipped) {
-      const std::string cause = curl_description(code, error_buffer);
-      if (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL) return builder_error(cause);
+      const std::string cause = transfer.too_large ? too_large_reason() : curl_description(code, error_buffer);
+      // libcurl gives these codes both for a URL it cannot use and for an
+      // answer it cannot read ("Unsupported HTTP version in response"); only
+      // the first is a fault of the request, and then nothing was sent.
+      if ((code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL) && request_size == 0 && status == 0)
+        return builder_error(cause);
       if (transfer.head_complete) {
         auto detail = std::make_shared<HttpBodyFailure>();
         detail->status = static_cast<uint16_t>(status);
@@ -334,9 +471,28 @@ class CurlTransport final : public HttpTransport {
  private:
   CURL* handle_;
   HttpClientSettings settings_;
+  TrustStore trust_;
 };
 
 }  // namespace
+
+TrustStore choose_trust_store(const EnvLookup& env) {
+  const std::optional<std::string> dirs = env(X509_get_default_cert_dir_env());
+  const std::string path = dirs ? *dirs : std::string(X509_get_default_cert_dir());
+  bool hashed = false;
+  for (size_t start = 0; start <= path.size() && !hashed;) {
+    const size_t end = std::min(path.find(':', start), path.size());
+    if (end > start) hashed = has_hashed_certificates(path.substr(start, end - start));
+    start = end + 1;
+  }
+  TrustStore trust;
+  if (hashed) {
+    trust.ca_path = path;
+  } else if (const std::optional<std::string> file = env(X509_get_default_cert_file_env()); file && !file->empty()) {
+    trust.ca_file = *file;
+  }
+  return trust;
+}
 
 Status<> http_global_init() {
   static const std::optional<std::string> problem = []() -> std::optional<std::string> {
@@ -365,7 +521,8 @@ Result<std::shared_ptr<HttpTransport>> make_curl_transport(HttpClientSettings se
   }
   CURL* handle = curl_easy_init();
   if (handle == nullptr) return builder_error("could not create an HTTP handle");
-  return std::shared_ptr<HttpTransport>(std::make_shared<CurlTransport>(handle, std::move(settings)));
+  return std::shared_ptr<HttpTransport>(
+      std::make_shared<CurlTransport>(handle, std::move(settings), choose_trust_store(process_env())));
 }
 
 }  // namespace plx::platform

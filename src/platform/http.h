@@ -49,8 +49,8 @@ struct HttpClientSettings {
 };
 
 // Carried by a send failure that came after the whole head of the final
-// response had arrived: the body could not be read (the connection broke or the
-// total time limit passed). The head is kept so that the caller can still judge
+// response had arrived: the body could not be read (the connection broke, the
+// total time limit passed, or the body was larger than the transport takes). The head is kept so that the caller can still judge
 // the response by its status. A send failure without this detail happened
 // before the response head was complete (or before anything was sent).
 struct HttpBodyFailure : FailureDetail {

@@ -3,12 +3,14 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
 #include "platform/ascii.h"
+#include "platform/url.h"
 
 namespace plx::platform {
 
@@ -45,10 +47,10 @@ UrlTarget target_of(std::string_view url) {
 }
 
 // The first of `names` that is set to a non-empty value.
-std::optional<std::string> first_set(const EnvLookup& env, std::initializer_list<std::string_view> names) {
+std::optional<ProxySetting> first_set(const EnvLookup& env, std::initializer_list<std::string_view> names) {
   for (std::string_view name : names) {
     std::optional<std::string> value = env(name);
-    if (value && !value->empty()) return value;
+    if (value && !value->empty()) return ProxySetting{std::string(name), std::move(*value)};
   }
   return std::nullopt;
 }
@@ -153,10 +155,10 @@ bool no_proxy_matches(std::string_view no_proxy, std::string_view host) {
   return false;
 }
 
-std::string proxy_for_url(std::string_view url, const EnvLookup& env) {
+std::optional<ProxySetting> proxy_for_url(std::string_view url, const EnvLookup& env) {
   const UrlTarget target = target_of(url);
-  if (is_loopback(target.host)) return {};
-  std::optional<std::string> proxy;
+  if (is_loopback(target.host)) return std::nullopt;
+  std::optional<ProxySetting> proxy;
   if (target.scheme == "https") {
     proxy = first_set(env, {"HTTPS_PROXY", "https_proxy"});
   } else if (target.scheme == "http") {
@@ -164,16 +166,144 @@ std::string proxy_for_url(std::string_view url, const EnvLookup& env) {
     else proxy = first_set(env, {"HTTP_PROXY", "http_proxy"});
   }
   if (!proxy) proxy = first_set(env, {"ALL_PROXY", "all_proxy"});
-  if (!proxy) return {};
+  if (!proxy) return std::nullopt;
 
-  if (const std::optional<std::string> no_proxy = first_set(env, {"NO_PROXY", "no_proxy"});
-      no_proxy && no_proxy_matches(*no_proxy, target.host))
-    return {};
-  return *proxy;
+  if (const std::optional<ProxySetting> no_proxy = first_set(env, {"NO_PROXY", "no_proxy"});
+      no_proxy && no_proxy_matches(no_proxy->value, target.host))
+    return std::nullopt;
+  return proxy;
 }
 
-std::string proxy_for_url(std::string_view url) {
+std::optional<ProxySetting> proxy_for_url(std::string_view url) {
   return proxy_for_url(url, process_env());
+}
+
+namespace {
+
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+bool has_control(std::string_view text) {
+  for (unsigned char c : text)
+    if (is_control(c)) return true;
+  return false;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "%XX" with two hex digits stands for that byte; any other "%" is itself.
+std::string percent_decode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// A part of the proxy as it may be shown: control bytes, spaces and bytes
+// outside ASCII percent-encoded.
+std::string shown(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c <= 0x20 || c >= 0x7F) append_percent_encoded(out, c);
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
+
+bool is_known_scheme(std::string_view scheme) {
+  for (std::string_view known : {"http", "https", "socks4", "socks4a", "socks5", "socks5h"})
+    if (scheme == known) return true;
+  return false;
+}
+
+// Bytes that never belong in a host name (besides the controls and the space).
+bool is_forbidden_host_byte(unsigned char c) {
+  return c <= 0x20 || c == 0x7F || std::string_view("#%/:<>?@[\\]^|\"").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+std::optional<std::string> host_problem(std::string_view host) {
+  if (host.empty()) return "the proxy has no host";
+  if (host.front() == '[') {
+    const std::string_view inside = host.substr(1, host.size() - 2);
+    if (host.back() != ']' || inside.empty() || inside.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos)
+      return "the proxy host is not a valid IPv6 address";
+    return std::nullopt;
+  }
+  for (unsigned char c : host)
+    if (is_forbidden_host_byte(c)) return "the proxy host contains a character that is not allowed in a host name";
+  return std::nullopt;
+}
+
+bool is_valid_port(std::string_view port) {
+  if (port.empty() || port.size() > 5) return false;
+  unsigned value = 0;
+  for (char c : port) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  return value >= 1 && value <= 65535;
+}
+
+}  // namespace
+
+Result<ProxyConfig> parse_proxy_setting(const ProxySetting& setting) {
+  std::string_view rest = setting.value;
+  std::string scheme = "http";
+  if (const size_t sep = rest.find("://"); sep != std::string_view::npos) {
+    scheme = ascii_lower(rest.substr(0, sep));
+    rest.remove_prefix(sep + 3);
+  }
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  std::optional<std::string_view> userinfo;
+  if (const size_t at = authority.rfind('@'); at != std::string_view::npos) {
+    userinfo = authority.substr(0, at);
+    authority.remove_prefix(at + 1);
+  }
+  std::string_view host = authority;
+  std::optional<std::string_view> port;
+  const size_t colon =
+      authority.starts_with("[") ? authority.find(':', std::min(authority.find(']'), authority.size())) : authority.find(':');
+  if (colon != std::string_view::npos) {
+    host = authority.substr(0, colon);
+    if (colon + 1 < authority.size()) port = authority.substr(colon + 1);  // "host:" has no port
+  }
+
+  // Never the user or the password, and never a port that may be one of them
+  // mistyped: "http://user:secret" has no "@".
+  const bool port_ok = !port || is_valid_port(*port);
+  std::string address = scheme + "://" + std::string(host);
+  if (port) address += ":" + std::string(*port);
+  std::string display = shown(scheme) + "://" + shown(host);
+  if (port && port_ok) display += ":" + std::string(*port);
+  const auto refuse = [&](std::string reason) {
+    return Failure({"the proxy in " + setting.variable + " cannot be used (" + display + ")", std::move(reason)}, nullptr);
+  };
+
+  if (!is_known_scheme(scheme))
+    return refuse("the proxy scheme is not one of http, https, socks4, socks4a, socks5 and socks5h");
+  ProxyConfig config;
+  if (userinfo) {
+    const size_t split = userinfo->find(':');
+    config.user = percent_decode(userinfo->substr(0, split));
+    if (split != std::string_view::npos) config.password = percent_decode(userinfo->substr(split + 1));
+    if (has_control(*userinfo) || has_control(*config.user) || (config.password && has_control(*config.password)))
+      return refuse("the proxy user name or password contains a control character");
+  }
+  if (auto problem = host_problem(host)) return refuse(std::move(*problem));
+  if (!port_ok) return refuse("the proxy port is not a number from 1 to 65535");
+  config.address = std::move(address);
+  return config;
 }
 
 }  // namespace plx::platform

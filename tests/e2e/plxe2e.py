@@ -118,9 +118,10 @@ class Received:
 
 
 class FakeService:
-    """A scripted Pellix service on 127.0.0.1 with an ephemeral port."""
+    """A scripted Pellix service on 127.0.0.1 with an ephemeral port; over TLS
+    when given an ssl.SSLContext for the server side."""
 
-    def __init__(self):
+    def __init__(self, tls=None):
         self._lock = threading.Lock()
         self._expected = []
         self.received = []
@@ -169,8 +170,14 @@ class FakeService:
 
         self._server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
         self._server.daemon_threads = True
+        if tls is not None:
+            # The handshake happens on the handler's thread, on first read.
+            self._server.socket = tls.wrap_socket(self._server.socket, server_side=True,
+                                                  do_handshake_on_connect=False)
+            # A client that refuses the certificate is a case under test, not a fault.
+            self._server.handle_error = lambda request, address: None
         self.port = self._server.server_address[1]
-        self.url = f"http://127.0.0.1:{self.port}"
+        self.url = f"{'https' if tls is not None else 'http'}://127.0.0.1:{self.port}"
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
         self._thread.start()
 
@@ -289,7 +296,8 @@ def binary():
 # Variables that would change what plx sends or how it connects.
 _SCRUBBED_PREFIXES = ("PELLIX_",)
 _SCRUBBED = {"CODEX_THREAD_ID", "CLAUDECODE", "CURSOR_AGENT", "http_proxy", "HTTP_PROXY",
-             "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}
+             "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY",
+             "SSL_CERT_DIR", "SSL_CERT_FILE"}
 
 
 class PlxTestCase(unittest.TestCase):

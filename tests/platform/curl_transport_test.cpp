@@ -5,12 +5,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/fake_http_server.h"
 #include "support/environment.h"
+#include "support/scratch_dir.h"
 
 namespace plx::platform {
 namespace {
@@ -69,10 +77,25 @@ void expect_no_secret(const Failure& failure) {
 
 class CurlTransportTest : public ::testing::Test {
  protected:
-  // Without the proxy variables of the caller's environment.
+  // Without the proxy and trust store variables of the caller's environment.
   plx::test::EnvironmentGuard env_{{"HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY",
-                                   "all_proxy", "NO_PROXY", "no_proxy", "REQUEST_METHOD"}};
+                                   "all_proxy", "NO_PROXY", "no_proxy", "REQUEST_METHOD", "SSL_CERT_DIR",
+                                   "SSL_CERT_FILE"}};
 };
+
+// Puts `cert_file` into `dir` under its subject hash ("xxxxxxxx.0"), as
+// OpenSSL's rehash does.
+void add_hashed(const plx::test::ScratchDir& dir, const std::string& cert_file) {
+  std::FILE* in = std::fopen(cert_file.c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+  X509* cert = PEM_read_X509(in, nullptr, nullptr, nullptr);
+  std::fclose(in);
+  ASSERT_NE(cert, nullptr);
+  char name[16];
+  std::snprintf(name, sizeof name, "%08lx.0", X509_subject_name_hash(cert));
+  X509_free(cert);
+  std::filesystem::copy_file(cert_file, dir.file(name));
+}
 
 TEST_F(CurlTransportTest, GetGoesOnTheWireExactlyAsFormed) {
   FakeHttpServer server(answer_with(
@@ -368,6 +391,216 @@ TEST_F(CurlTransportTest, TunnelThroughProxyCarriesNoRequestHeaders) {
   EXPECT_TRUE(connect.starts_with("CONNECT plx-test.invalid:443 HTTP/1.1\r\n")) << connect;
   EXPECT_EQ(connect.find("authorization"), std::string::npos) << connect;
   EXPECT_EQ(connect.find("SECRET"), std::string::npos) << connect;
+}
+
+TEST_F(CurlTransportTest, MalformedAnswerIsAFailureToReceiveNotOfTheRequest) {
+  for (const char* answer : {"HTTP/3.0 200 OK\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 2000 OK\r\n\r\n",
+                             "HTTP/1.1 abc OK\r\n\r\n", "not http at all\r\n\r\n"}) {
+    SCOPED_TRACE(answer);
+    FakeHttpServer server([answer](FakeConnection& c) {
+      c.read_request();
+      c.write(answer);
+    });
+    auto response = transport()->send({"GET", server.url("/api/v1/repos"), {}, std::nullopt});
+    ASSERT_FALSE(response.ok());
+    EXPECT_EQ(response.error().outermost(), "error sending request for url (" + server.url("/api/v1/repos") + ")");
+    EXPECT_EQ(response.error().messages().size(), 2u);
+  }
+}
+
+TEST_F(CurlTransportTest, BodyLargerThanTheLimitIsRefusedAsSoonAsItIsKnown) {
+  const std::string reason = "the response body is larger than the limit of 64 MiB (67108864 bytes)";
+  const auto refused = [&](const Result<HttpResponse>& response, uint16_t status) {
+    ASSERT_FALSE(response.ok());
+    EXPECT_EQ(response.error().messages().at(1), reason);
+    ASSERT_NE(response.error().detail<HttpBodyFailure>(), nullptr);
+    EXPECT_EQ(response.error().detail<HttpBodyFailure>()->status, status);
+  };
+  auto settings = api_settings();
+  settings.total_timeout = 60s;
+  auto http = transport(settings);
+
+  {  // Announced: refused on the head alone, long before the body would end.
+    FakeHttpServer server([](FakeConnection& c) {
+      c.read_request();
+      c.write("HTTP/1.1 200 OK\r\nContent-Length: 67108865\r\n\r\n{\"a\":");
+      c.wait_for_close(30000);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    auto response = http->send({"GET", server.url("/big"), {}, std::nullopt});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    refused(response, 200);
+  }
+  {  // An announced length that does not fit in 64 bits.
+    FakeHttpServer server(answer_with("HTTP/1.1 404 Not Found\r\nContent-Length: 99999999999999999999999\r\n\r\n"));
+    refused(http->send({"GET", server.url("/huge"), {}, std::nullopt}), 404);
+  }
+  {  // Not announced: an endless chunked body is cut once the limit is crossed.
+    FakeHttpServer server([](FakeConnection& c) {
+      c.read_request();
+      c.write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+      const std::string chunk = "10000\r\n" + std::string(0x10000, '0') + "\r\n";
+      for (int i = 0; i < 1280; ++i) c.write(chunk);  // 80 MiB at most, unless the client goes away
+    });
+    refused(http->send({"GET", server.url("/endless"), {}, std::nullopt}), 200);
+  }
+  {  // A body of exactly the limit is read whole; the limit only counts for a body that is read.
+    const std::string body(kMaxResponseBody, '0');
+    FakeHttpServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 67108864\r\n\r\n" + body));
+    auto response = http->send({"GET", server.url("/full"), {}, std::nullopt});
+    ASSERT_TRUE(response.ok()) << response.error().joined();
+    EXPECT_EQ(response->body.size(), kMaxResponseBody);
+  }
+  {
+    FakeHttpServer server([](FakeConnection& c) {
+      c.read_request();
+      c.write("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 67108865\r\n\r\n");
+    });
+    auto response =
+        http->send({"GET", server.url("/unread"), {}, std::nullopt, [](uint16_t status) { return status == 200; }});
+    ASSERT_TRUE(response.ok()) << response.error().joined();
+    EXPECT_EQ(response->status, 500);
+  }
+}
+
+TEST_F(CurlTransportTest, ExceptionInACallbackComesOutOfSendNotThroughLibcurl) {
+  FakeHttpServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}"));
+  auto http = transport();
+  const auto throwing = [](uint16_t) -> bool { throw std::runtime_error("judged badly"); };
+  EXPECT_THROW(http->send({"GET", server.url("/x"), {}, std::nullopt, throwing}), std::runtime_error);
+  // The transport is still usable afterwards.
+  auto response = http->send({"GET", server.url("/x"), {}, std::nullopt});
+  ASSERT_TRUE(response.ok()) << response.error().joined();
+  EXPECT_EQ(response->body, "{}");
+}
+
+TEST_F(CurlTransportTest, ProxyCredentialsGoToTheProxyAndNowhereElse) {
+  FakeHttpServer proxy(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+  env_.set("HTTP_PROXY", "http://us%65r:p%40ss%3Aword@127.0.0.1:" + std::to_string(proxy.port()));
+  auto response = transport()->send({"GET", "http://plx-test.invalid/api/v1/x", {}, std::nullopt});
+  ASSERT_TRUE(response.ok()) << response.error().joined();
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  // base64("user:p@ss:word")
+  EXPECT_NE(proxy.requests()[0].find("\r\nProxy-Authorization: Basic dXNlcjpwQHNzOndvcmQ=\r\n"), std::string::npos)
+      << proxy.requests()[0];
+}
+
+TEST_F(CurlTransportTest, UnusableProxySettingFailsTheRequestInsteadOfGoingDirect) {
+  FakeHttpServer proxy(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+  const std::string port = std::to_string(proxy.port());
+  for (const char* variable : {"HTTPS_PROXY", "ALL_PROXY", "https_proxy"}) {
+    for (const char* bad : {"%0a", "%0d", "%00", "%1b"}) {
+      SCOPED_TRACE(std::string(variable) + " with " + bad);
+      plx::test::EnvironmentGuard local;
+      local.set(variable, "http://u:SECRET" + std::string(bad) + "@127.0.0.1:" + port);
+      auto response = transport()->send({"GET", "https://plx-test.invalid/api/v1/x", {}, std::nullopt});
+      ASSERT_FALSE(response.ok());
+      EXPECT_EQ(response.error().messages(),
+                (std::vector<std::string>{
+                    "the proxy in " + std::string(variable) + " cannot be used (http://127.0.0.1:" + port + ")",
+                    "the proxy user name or password contains a control character"}));
+      expect_no_secret(response.error());
+    }
+  }
+  EXPECT_EQ(proxy.connections(), 0);
+}
+
+TEST_F(CurlTransportTest, LibcurlProxyFailuresNeverShowThePassword) {
+  // A proxy that cannot be reached, and one that refuses the tunnel.
+  FakeHttpServer refusing([](FakeConnection& c) {
+    c.read_request();
+    c.write("HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n");
+  });
+  for (const std::string& proxy : {"http://u:SECRET@127.0.0.1:" + std::to_string(closed_port()),
+                                   "socks5h://u:SECRET@127.0.0.1:" + std::to_string(closed_port()),
+                                   "http://u:SECRET@127.0.0.1:" + std::to_string(refusing.port())}) {
+    SCOPED_TRACE(proxy);
+    env_.set("HTTPS_PROXY", proxy);
+    auto response = transport()->send({"GET", "https://plx-test.invalid/api/v1/x", {}, std::nullopt});
+    ASSERT_FALSE(response.ok());
+    EXPECT_EQ(response.error().outermost(), "error sending request for url (https://plx-test.invalid/api/v1/x)");
+    expect_no_secret(response.error());
+  }
+}
+
+class TrustStoreTest : public CurlTransportTest {
+ protected:
+  static EnvLookup lookup(std::map<std::string, std::string> env) {
+    return [env = std::move(env)](std::string_view name) -> std::optional<std::string> {
+      const auto it = env.find(std::string(name));
+      if (it == env.end()) return std::nullopt;
+      return it->second;
+    };
+  }
+
+  TestCertificate certificate_;
+  TestCertificate other_;
+  plx::test::ScratchDir trusted_{"plx-trusted"};  // the test certificate, hashed
+  plx::test::ScratchDir wrong_{"plx-wrong"};      // another certificate, hashed
+  plx::test::ScratchDir unhashed_{"plx-unhashed"};  // certificates, but no hashed names
+  void SetUp() override {
+    add_hashed(trusted_, certificate_.cert_file());
+    add_hashed(wrong_, other_.cert_file());
+    std::filesystem::copy_file(certificate_.cert_file(), unhashed_.file("cert.pem"));
+    unhashed_.write("0123abcd.r0", "a revocation list name");
+  }
+};
+
+TEST_F(TrustStoreTest, HashedDirectoryFirstBundleOnlyWhenThereIsNone) {
+  const std::string missing = unhashed_.file("missing");
+  struct Case {
+    std::map<std::string, std::string> env;
+    TrustStore expected;
+  };
+  const std::vector<Case> cases = {
+      {{{"SSL_CERT_DIR", trusted_.path()}}, {"", trusted_.path()}},
+      {{{"SSL_CERT_DIR", missing + ":" + trusted_.path()}}, {"", missing + ":" + trusted_.path()}},
+      {{{"SSL_CERT_DIR", unhashed_.path()}}, {"", ""}},
+      {{{"SSL_CERT_DIR", missing}}, {"", ""}},
+      {{{"SSL_CERT_DIR", ""}}, {"", ""}},
+      {{{"SSL_CERT_DIR", unhashed_.path()}, {"SSL_CERT_FILE", "/some/bundle.pem"}}, {"/some/bundle.pem", ""}},
+      {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", "/some/bundle.pem"}}, {"", trusted_.path()}},
+      {{{"SSL_CERT_DIR", unhashed_.path()}, {"SSL_CERT_FILE", ""}}, {"", ""}},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const auto& [name, value] : c.env) trace += name + "=" + value + " ";
+    SCOPED_TRACE(trace);
+    const TrustStore chosen = choose_trust_store(lookup(c.env));
+    EXPECT_EQ(chosen.ca_file, c.expected.ca_file);
+    EXPECT_EQ(chosen.ca_path, c.expected.ca_path);
+  }
+}
+
+TEST_F(TrustStoreTest, PeersAreVerifiedAgainstTheChosenStore) {
+  FakeHttpServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}"), &certificate_);
+  const std::string url = server.url("/api/v1/membership");
+  struct Case {
+    std::optional<std::string> dir, file;
+    bool verifies;
+  };
+  const std::vector<Case> cases = {
+      {trusted_.path(), std::nullopt, true},
+      {wrong_.path(), std::nullopt, false},
+      {unhashed_.path(), std::nullopt, false},  // the library's bundle, which lacks the certificate
+      {unhashed_.path(), certificate_.cert_file(), true},
+      {wrong_.path(), certificate_.cert_file(), false},  // the bundle is not loaded beside a hashed directory
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir.value_or("-") + " " + c.file.value_or("-"));
+    env_.set("SSL_CERT_DIR", c.dir);
+    env_.set("SSL_CERT_FILE", c.file);
+    auto response = transport()->send({"GET", url, {}, std::nullopt});
+    if (c.verifies) {
+      ASSERT_TRUE(response.ok()) << response.error().joined();
+      EXPECT_EQ(response->body, "{}");
+    } else {
+      ASSERT_FALSE(response.ok());
+      EXPECT_EQ(response.error().outermost(), "error sending request for url (" + url + ")");
+      EXPECT_TRUE(response.error().messages().at(1).starts_with("SSL certificate problem: "))
+          << response.error().messages().at(1);
+    }
+  }
 }
 
 }  // namespace

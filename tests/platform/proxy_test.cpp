@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace plx::platform {
 namespace {
@@ -66,7 +69,80 @@ TEST(ProxyForUrl, ChoosesTheVariableForTheScheme) {
     std::string trace = c.url;
     for (const auto& [name, value] : c.env) trace += " " + name + "=" + value;
     SCOPED_TRACE(trace);
-    EXPECT_EQ(proxy_for_url(c.url, lookup(c.env)), c.proxy);
+    const std::optional<ProxySetting> chosen = proxy_for_url(c.url, lookup(c.env));
+    EXPECT_EQ(chosen ? chosen->value : "", c.proxy);
+    // The variable is named as it was found, for the messages that need it.
+    if (chosen) {
+      EXPECT_EQ(*lookup(c.env)(chosen->variable), chosen->value);
+    }
+  }
+}
+
+TEST(ParseProxySetting, UsableSettingsKeepTheCredentialsApart) {
+  struct Case {
+    const char* value;
+    const char* address;
+    std::optional<std::string> user;
+    std::optional<std::string> password;
+  };
+  const Case cases[] = {
+      {"proxy.example:3128", "http://proxy.example:3128", std::nullopt, std::nullopt},
+      {"HTTP://Proxy.example:3128/", "http://Proxy.example:3128", std::nullopt, std::nullopt},
+      {"https://proxy.example", "https://proxy.example", std::nullopt, std::nullopt},
+      {"socks5h://proxy.example:1080", "socks5h://proxy.example:1080", std::nullopt, std::nullopt},
+      {"http://proxy.example:", "http://proxy.example", std::nullopt, std::nullopt},
+      {"http://[fd00::1]:3128", "http://[fd00::1]:3128", std::nullopt, std::nullopt},
+      {"http://u:p@proxy.example:3128", "http://proxy.example:3128", "u", "p"},
+      {"http://u@proxy.example", "http://proxy.example", "u", std::nullopt},
+      {"http://d%5Cu:p%40ss%3Aw%zz:x@proxy.example", "http://proxy.example", "d\\u", "p@ss:w%zz:x"},
+      {"http://u:p@s@proxy.example/x@y", "http://proxy.example", "u", "p@s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    auto parsed = parse_proxy_setting({"HTTPS_PROXY", c.value});
+    ASSERT_TRUE(parsed.ok()) << parsed.error().joined();
+    EXPECT_EQ(parsed->address, c.address);
+    EXPECT_EQ(parsed->user, c.user);
+    EXPECT_EQ(parsed->password, c.password);
+  }
+}
+
+TEST(ParseProxySetting, RefusedSettingsNameTheVariableAndHideTheCredentials) {
+  struct Case {
+    const char* value;
+    const char* shown;  // the proxy as the message names it
+    const char* reason;
+  };
+  const char* kControl = "the proxy user name or password contains a control character";
+  const Case cases[] = {
+      {"http://u:PASS%0a@proxy.example:3128", "http://proxy.example:3128", kControl},
+      {"http://u:PASS%0D@proxy.example:3128", "http://proxy.example:3128", kControl},
+      {"http://u:PASS%00@proxy.example:3128", "http://proxy.example:3128", kControl},
+      {"http://u:PASS%1b]0;x@proxy.example:3128", "http://proxy.example:3128", kControl},
+      {"http://u%0a:PASS@proxy.example:3128", "http://proxy.example:3128", kControl},
+      {"http://u:PASS\x7f@proxy.example:3128", "http://proxy.example:3128", kControl},
+      {"ftp://u:PASS@proxy.example", "ftp://proxy.example",
+       "the proxy scheme is not one of http, https, socks4, socks4a, socks5 and socks5h"},
+      {"http://u:PASS@", "http://", "the proxy has no host"},
+      {"http://u:PASS@:3128", "http://:3128", "the proxy has no host"},
+      {"http://u:PASS@pro xy", "http://pro%20xy",
+       "the proxy host contains a character that is not allowed in a host name"},
+      {"http://u:PASS@proxy%0a.example", "http://proxy%0a.example",
+       "the proxy host contains a character that is not allowed in a host name"},
+      {"http://u:PASS@[fd00::1", "http://[fd00::1", "the proxy host is not a valid IPv6 address"},
+      {"http://u:PASS@proxy.example:99999", "http://proxy.example", "the proxy port is not a number from 1 to 65535"},
+      {"http://u:PASS@proxy.example:0", "http://proxy.example", "the proxy port is not a number from 1 to 65535"},
+      // No "@": what follows the colon may well be a password.
+      {"http://u:PASS", "http://u", "the proxy port is not a number from 1 to 65535"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    auto parsed = parse_proxy_setting({"HTTPS_PROXY", c.value});
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_EQ(parsed.error().messages(),
+              (std::vector<std::string>{std::string("the proxy in HTTPS_PROXY cannot be used (") + c.shown + ")",
+                                        c.reason}));
+    EXPECT_EQ(parsed.error().joined().find("PASS"), std::string::npos);
   }
 }
 
