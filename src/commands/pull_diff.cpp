@@ -3,6 +3,7 @@
 // waits a second and asks again, a bounded number of times.
 
 #include <chrono>
+#include <cstdint>
 
 #include "api/request/operations.h"
 #include "commands/handlers.h"
