@@ -53,6 +53,8 @@ Status<> run_pr_view(cli::PullView& args, HandlerContext& context);
 Status<> run_pr_checks(cli::PullChecks& args, HandlerContext& context);
 Status<> run_pr_create(cli::PullCreate& args, HandlerContext& context);
 Status<> run_pr_merge(cli::PullMerge& args, HandlerContext& context);
+
+// Pull request diff with its wait for a diff still being prepared (pull_diff.cpp).
 Status<> run_pr_diff(cli::PullDiff& args, HandlerContext& context);
 
 // Pull request edit and transition (pull_edits.cpp).

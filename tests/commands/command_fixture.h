@@ -30,7 +30,7 @@ class CommandTest : public ::testing::Test {
       ADD_FAILURE() << "the command line does not parse: " << exit->text;
       return Failure("parse");
     }
-    commands::Environment environment{clients, output};
+    commands::Environment environment{clients, output, sleeper};
     return commands::run_command(std::get<cli::Cli>(std::move(parsed)), environment);
   }
 
@@ -55,6 +55,7 @@ class CommandTest : public ::testing::Test {
   FakeService service;
   FakeClients clients{service};
   commands::CapturedOutput output;
+  RecordingSleeper sleeper{service};  // no test really waits
 };
 
 }  // namespace plx::testing

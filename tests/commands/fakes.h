@@ -4,6 +4,7 @@
 // client's transport, holding the expected requests in order with their
 // answers, and a client source that records each scope asked for.
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "api/api_client.h"
+#include "commands/sleeper.h"
 #include "platform/http.h"
 #include "service/config.h"
 #include "service/credentials.h"
@@ -126,6 +128,25 @@ class FakeClients final : public service::ClientSource {
 
  private:
   FakeService& service_;
+};
+
+// Records each pause, with the number of requests made before it, instead of
+// waiting.
+class RecordingSleeper final : public commands::Sleeper {
+ public:
+  struct Pause {
+    std::chrono::milliseconds duration;
+    std::size_t requests_before;
+    bool operator==(const Pause&) const = default;
+  };
+
+  explicit RecordingSleeper(const FakeService& service) : service_(service) {}
+  void pause(std::chrono::milliseconds duration) override { pauses.push_back({duration, service_.received.size()}); }
+
+  std::vector<Pause> pauses;
+
+ private:
+  const FakeService& service_;
 };
 
 }  // namespace plx::testing
