@@ -103,38 +103,6 @@ MergePullRequestBuilder merge_pull_request_builder_strategy(MergePullRequestBuil
   return builder;
 }
 
-// ---- builders from complete records -------------------------------------------------
-
-NewIssueBuilder new_issue_builder_from_record(NewIssue r) { return {std::move(r.body), std::move(r.title)}; }
-NewCommentBuilder new_comment_builder_from_record(NewComment r) { return {std::move(r.body)}; }
-NewReviewReplyBuilder new_review_reply_builder_from_record(NewReviewReply r) { return {std::move(r.body)}; }
-NewReviewBuilder new_review_builder_from_record(NewReview r) {
-  return {std::move(r.body), std::move(r.comments), std::move(r.commit_sha), r.verdict};
-}
-NewRepositoryBuilder new_repository_builder_from_record(NewRepository r) {
-  return {std::move(r.description), std::move(r.name), std::move(r.owner), r.visibility};
-}
-NewPullRequestBuilder new_pull_request_builder_from_record(NewPullRequest r) {
-  return {std::move(r.body), r.draft, std::move(r.source_ref), std::move(r.target_ref), std::move(r.title)};
-}
-NewReviewRequestBuilder new_review_request_builder_from_record(NewReviewRequest r) { return {std::move(r.usernames)}; }
-NewImportBuilder new_import_builder_from_record(NewImport r) { return {std::move(r.org), std::move(r.repositories)}; }
-MergePullRequestBuilder merge_pull_request_builder_from_record(MergePullRequest r) {
-  return {std::move(r.expected_head), r.strategy};
-}
-PullTransitionBodyBuilder pull_transition_body_builder_from_record(PullTransitionBody r) {
-  return {r.action, std::move(r.target_ref)};
-}
-LabelCreateBodyBuilder label_create_body_builder_from_record(LabelCreateBody r) {
-  return {std::move(r.color), std::move(r.description), std::move(r.name)};
-}
-EditIssueBuilder edit_issue_builder_from_record(EditIssue r) {
-  return {std::move(r.assignees), std::move(r.body), std::move(r.labels), std::move(r.title)};
-}
-EditPullRequestBuilder edit_pull_request_builder_from_record(EditPullRequest r) {
-  return {std::move(r.body), std::move(r.expected_body), std::move(r.title)};
-}
-
 // ---- conversions: slots passed in field order ---------------------------------------
 
 namespace {

@@ -195,22 +195,6 @@ MergePullRequestBuilder merge_pull_request_builder_expected_head(
 MergePullRequestBuilder merge_pull_request_builder_strategy(MergePullRequestBuilder builder,
                                                             std::optional<MergePullRequestStrategy> strategy);
 
-// ---- builders made from complete records (every slot holds the record's value) ----
-
-NewIssueBuilder new_issue_builder_from_record(NewIssue record);
-NewCommentBuilder new_comment_builder_from_record(NewComment record);
-NewReviewReplyBuilder new_review_reply_builder_from_record(NewReviewReply record);
-NewReviewBuilder new_review_builder_from_record(NewReview record);
-NewRepositoryBuilder new_repository_builder_from_record(NewRepository record);
-NewPullRequestBuilder new_pull_request_builder_from_record(NewPullRequest record);
-NewReviewRequestBuilder new_review_request_builder_from_record(NewReviewRequest record);
-NewImportBuilder new_import_builder_from_record(NewImport record);
-MergePullRequestBuilder merge_pull_request_builder_from_record(MergePullRequest record);
-PullTransitionBodyBuilder pull_transition_body_builder_from_record(PullTransitionBody record);
-LabelCreateBodyBuilder label_create_body_builder_from_record(LabelCreateBody record);
-EditIssueBuilder edit_issue_builder_from_record(EditIssue record);
-EditPullRequestBuilder edit_pull_request_builder_from_record(EditPullRequest record);
-
 // ---- conversions: the record, or the first failing slot's text in field order ----
 
 Result<NewIssue, std::string> new_issue_from_builder(NewIssueBuilder builder);

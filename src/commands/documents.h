@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "api/json/record.h"
+#include "api/json/entry_points.h"
 #include "platform/failure.h"
 #include "service/command_inputs.h"
 

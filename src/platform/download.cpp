@@ -10,10 +10,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "platform/curl_transport.h"
+#include "platform/env.h"
 #include "platform/proxy.h"
 
 namespace plx::platform {
@@ -183,7 +185,15 @@ Result<DownloadResponse> Downloader::get(const std::string& url, std::size_t byt
   Transfer transfer;
   transfer.limit = byte_limit;
   char error_buffer[CURL_ERROR_SIZE] = {};
-  const std::string proxy = proxy_for_url(url);
+  // The proxy is checked before anything is sent, as for the API client: a
+  // setting that cannot be used is an error, never a reason to go direct.
+  std::optional<ProxyConfig> proxy;
+  if (const std::optional<ProxySetting> setting = proxy_for_url(url)) {
+    Result<ProxyConfig> parsed = parse_proxy_setting(*setting);
+    if (!parsed.ok()) return parsed.error();
+    proxy = std::move(parsed).value();
+  }
+  const TrustStore trust = choose_trust_store(process_env());
   const char* protocols = settings.https_only ? "https" : "http,https";
 
   curl_easy_reset(handle);
@@ -201,11 +211,21 @@ Result<DownloadResponse> Downloader::get(const std::string& url, std::size_t byt
   opt(CURLOPT_TIMEOUT_MS, static_cast<long>(time_limit.count()));
   opt(CURLOPT_SSL_VERIFYPEER, 1L);
   opt(CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!trust.library_default()) {
+    const char* file = trust.ca_file.empty() ? nullptr : trust.ca_file.c_str();
+    const char* path = trust.ca_path.empty() ? nullptr : trust.ca_path.c_str();
+    opt(CURLOPT_CAINFO, file);
+    opt(CURLOPT_CAPATH, path);
+    opt(CURLOPT_PROXY_CAINFO, file);
+    opt(CURLOPT_PROXY_CAPATH, path);
+  }
   if (!settings.extra_ca_file.empty()) {
     opt(CURLOPT_SSL_CTX_FUNCTION, &add_extra_ca);
     opt(CURLOPT_SSL_CTX_DATA, static_cast<void*>(&state_->settings.extra_ca_file));
   }
-  opt(CURLOPT_PROXY, proxy.c_str());
+  opt(CURLOPT_PROXY, proxy ? proxy->address.c_str() : "");
+  if (proxy && proxy->user) opt(CURLOPT_PROXYUSERNAME, proxy->user->c_str());
+  if (proxy && proxy->password) opt(CURLOPT_PROXYPASSWORD, proxy->password->c_str());
   opt(CURLOPT_NOPROXY, "");
   opt(CURLOPT_HTTPGET, 1L);
   opt(CURLOPT_HEADERFUNCTION, &on_header);

@@ -131,34 +131,6 @@ TEST(BodyBuilders, ConvertInFieldOrder) {
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
 }
 
-TEST(BodyBuilders, BuildersFromRecordsConvertBackUnchanged) {
-  NewReview review{.body = std::nullopt,
-                   .comments = {},
-                   .commit_sha = checked<NewReviewCommitSha>(kSha),
-                   .verdict = NewReviewVerdict::approved};
-  EXPECT_EQ(body_or_failure(new_review_from_builder(new_review_builder_from_record(review))),
-            R"({"commit_sha":")" + kSha + R"(","verdict":"approved"})");
-
-  EditIssue edit{.assignees = std::nullopt, .body = "", .labels = std::vector<std::string>{}, .title = std::nullopt};
-  EXPECT_EQ(body_or_failure(edit_issue_from_builder(edit_issue_builder_from_record(edit))), R"({"body":"","labels":[]})");
-
-  EditPullRequest edit_pull{.body = std::nullopt, .expected_body = "old", .title = std::nullopt};
-  EXPECT_EQ(body_or_failure(edit_pull_request_from_builder(edit_pull_request_builder_from_record(edit_pull))),
-            R"({"expected_body":"old"})");
-
-  LabelCreateBody label{.color = "6B7783", .description = std::nullopt, .name = "bug"};
-  EXPECT_EQ(body_or_failure(label_create_body_from_builder(label_create_body_builder_from_record(label))),
-            R"({"color":"6B7783","name":"bug"})");
-
-  PullTransitionBody transition{.action = PullTransitionBodyAction::retarget, .target_ref = "main"};
-  EXPECT_EQ(body_or_failure(pull_transition_body_from_builder(pull_transition_body_builder_from_record(transition))),
-            R"({"action":"retarget","target_ref":"main"})");
-
-  auto issue = new_issue_from_builder(new_issue_builder_title(new_issue_builder_default(), "T"));
-  ASSERT_TRUE(issue.ok());
-  EXPECT_EQ(body_or_failure(new_issue_from_builder(new_issue_builder_from_record(*issue))), R"({"body":"","title":"T"})");
-}
-
 TEST(BodyWriters, NamedCompactWriters) {
   auto reply = new_review_reply_from_builder(new_review_reply_builder_body(new_review_reply_builder_default(), "thanks"));
   ASSERT_TRUE(reply.ok());
