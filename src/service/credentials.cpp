@@ -12,9 +12,6 @@ namespace {
 
 // Each of the child's two streams may deliver at most this many bytes.
 constexpr size_t kSshOutputCap = 4096;
-// The whole exchange (both streams read to their end, the child's exit) must
-// finish within this time of the start.
-constexpr std::chrono::milliseconds kSshTimeLimit{20'000};
 // A one-time credential is at most this long, in bytes.
 constexpr size_t kCredentialMaxBytes = 128;
 
@@ -69,13 +66,14 @@ std::vector<std::string> ssh_arguments(const Config& config, CredentialScope sco
   return args;
 }
 
-Result<std::string> fetch_one_time_credential(const Config& config, CredentialScope scope) {
+Result<std::string> fetch_one_time_credential(const Config& config, CredentialScope scope,
+                                              std::chrono::milliseconds limit) {
   if (scope != kRepoRead && scope != kRepoWrite) return Failure("unsupported SSH API scope");
 
   auto child = platform::ChildProcess::spawn("ssh", ssh_arguments(config, scope));
   if (!child) return std::move(child.error()).context("could not start ssh");
 
-  auto collected = child->collect(kSshOutputCap, kSshTimeLimit);
+  auto collected = child->collect(kSshOutputCap, limit);
   if (!collected) {
     const auto& failure = collected.error();
     switch (failure.kind) {

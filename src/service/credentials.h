@@ -4,6 +4,7 @@
 // set, else around a one-time credential that the service's SSH endpoint
 // mints for that scope.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +28,16 @@ inline constexpr CredentialScope kRepoWrite = "repo:write";
 // -T -o BatchMode=yes -o ConnectTimeout=10 [-p PORT] TARGET pellix-api-auth SCOPE.
 std::vector<std::string> ssh_arguments(const Config& config, CredentialScope scope);
 
+// How long one ssh exchange may take, from the start of the child to its exit
+// with both streams read to their end.
+inline constexpr std::chrono::milliseconds kSshTimeLimit{20'000};
+
 // Runs ssh against the service's endpoint and returns the one-time credential
 // it printed, after checking the exit status and the credential's form. The
 // child's error output is read and dropped; no message contains it or the
-// credential.
-Result<std::string> fetch_one_time_credential(const Config& config, CredentialScope scope);
+// credential. An exchange still unfinished after `limit` is killed.
+Result<std::string> fetch_one_time_credential(const Config& config, CredentialScope scope,
+                                              std::chrono::milliseconds limit = kSshTimeLimit);
 
 // An API client for `scope`: around the token when there is one (no process
 // is started and the scope is not examined), else around a fresh one-time

@@ -19,6 +19,7 @@ Three pieces, standard library only:
 
 import json
 import os
+import selectors
 import shutil
 import subprocess
 import sys
@@ -178,12 +179,32 @@ class FakeService:
             self._server.handle_error = lambda request, address: None
         self.port = self._server.server_address[1]
         self.url = f"{'https' if tls is not None else 'http'}://127.0.0.1:{self.port}"
-        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+        # close() wakes the accept loop through this pipe, so that stopping
+        # takes no polling interval.
+        self._wake_read, self._wake_write = os.pipe()
+        self._thread = threading.Thread(target=self._accept_loop, daemon=True)
         self._thread.start()
 
+    def _accept_loop(self):
+        with selectors.DefaultSelector() as selector:
+            selector.register(self._server, selectors.EVENT_READ)
+            selector.register(self._wake_read, selectors.EVENT_READ)
+            while True:
+                ready = [key.fileobj for key, _ in selector.select()]
+                if self._wake_read in ready:
+                    return
+                self._server.handle_request()
+
     def close(self):
-        self._server.shutdown()
+        """Stops the service; later calls do nothing."""
+        if self._thread is None:
+            return
+        os.write(self._wake_write, b"x")
+        self._thread.join()
+        self._thread = None
         self._server.server_close()
+        os.close(self._wake_read)
+        os.close(self._wake_write)
 
     def expect(self, method, path, **kwargs):
         """Adds an expected exchange; `path` is under /api/v1 and may carry a raw query."""

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -152,9 +153,12 @@ TEST_F(FakeSshTest, NoSshOnTheSearchPath) {
   EXPECT_EQ(outcome(fetch_one_time_credential(config_, kRepoRead)), "could not start ssh: program not found");
 }
 
-TEST_F(FakeSshTest, AnExchangeThatNeverEndsTimesOut) {
+TEST_F(FakeSshTest, AnExchangeThatOutlastsTheLimitTimesOut) {
+  // A spent limit: the exchange is over before the child can answer. The
+  // waiting itself is the process layer's to test.
   use("hang");
-  EXPECT_EQ(outcome(fetch_one_time_credential(config_, kRepoRead)), "SSH authentication timed out");
+  EXPECT_EQ(outcome(fetch_one_time_credential(config_, kRepoRead, std::chrono::milliseconds(0))),
+            "SSH authentication timed out");
 }
 
 TEST_F(FakeSshTest, ATokenNeedsNoSshAndNoValidScope) {
