@@ -22,17 +22,18 @@
 #include <string_view>
 
 #include "platform/ascii.h"
+#include "platform/curl_common.h"
 #include "platform/proxy.h"
 
 namespace plx::platform {
 
 namespace {
 
-Failure failure(std::string outer, std::string cause) {
-  return Failure({std::move(outer), std::move(cause)}, nullptr);
-}
-
-Failure builder_error(std::string cause) { return failure("builder error", std::move(cause)); }
+using curl::builder_error;
+using curl::failure;
+using curl::SigpipeBlock;
+using curl::status_of;
+using curl::wipe;
 
 bool is_token_char(unsigned char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
@@ -61,11 +62,6 @@ std::optional<std::string> check_header(const HttpHeader& header) {
   if (!is_token(header.name)) return "invalid header name";
   if (!is_safe_value(header.value)) return "invalid value for header " + header.name;
   return std::nullopt;
-}
-
-void wipe(std::string& text) {
-  if (!text.empty()) OPENSSL_cleanse(text.data(), text.size());
-  text.clear();
 }
 
 // The header list of one request. Entries are wiped before they are freed,
@@ -100,44 +96,6 @@ class HeaderList {
   curl_slist* list_ = nullptr;
 };
 
-// Keeps SIGPIPE from ending the process while libcurl writes to a socket that
-// the peer has closed (the TLS layer writes without MSG_NOSIGNAL). The signal is
-// blocked for this thread, and one raised meanwhile is taken off before the old
-// mask comes back.
-class SigpipeBlock {
- public:
-  SigpipeBlock() {
-    sigset_t pipe_only;
-    sigemptyset(&pipe_only);
-    sigaddset(&pipe_only, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_only, &old_);
-    sigset_t pending;
-    sigpending(&pending);
-    active_ = !sigismember(&old_, SIGPIPE) && !sigismember(&pending, SIGPIPE);
-  }
-  SigpipeBlock(const SigpipeBlock&) = delete;
-  SigpipeBlock& operator=(const SigpipeBlock&) = delete;
-  ~SigpipeBlock() {
-    if (active_) {
-      sigset_t pending;
-      sigpending(&pending);
-      if (sigismember(&pending, SIGPIPE)) {
-        sigset_t pipe_only;
-        sigemptyset(&pipe_only);
-        sigaddset(&pipe_only, SIGPIPE);
-        const timespec none{};
-        while (sigtimedwait(&pipe_only, nullptr, &none) < 0 && errno == EINTR) {
-        }
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-
- private:
-  sigset_t old_;
-  bool active_ = false;
-};
-
 // What the callbacks collect during one transfer.
 struct Transfer {
   HttpResponse response;
@@ -168,17 +126,6 @@ std::optional<uint64_t> announced_length(const HttpResponse& response) {
     return length;
   }
   return std::nullopt;
-}
-
-uint16_t status_of(std::string_view status_line) {
-  const size_t space = status_line.find(' ');
-  if (space == std::string_view::npos || status_line.size() < space + 4) return 0;
-  uint16_t code = 0;
-  for (char c : status_line.substr(space + 1, 3)) {
-    if (c < '0' || c > '9') return 0;
-    code = static_cast<uint16_t>(code * 10 + (c - '0'));
-  }
-  return code;
 }
 
 std::string_view trim_ows(std::string_view text) {
@@ -295,20 +242,6 @@ bool has_hashed_certificates(const std::string& directory) {
   return found;
 }
 
-CURLcode add_extra_ca(CURL*, void* ssl_ctx, void* user) {
-  const auto* path = static_cast<const std::string*>(user);
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
-  const bool loaded = store != nullptr && X509_STORE_load_file(store, path->c_str()) == 1;
-  ERR_clear_error();
-  return loaded ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
-}
-
-std::string curl_description(CURLcode code, const char* buffer) {
-  std::string text = (buffer != nullptr && buffer[0] != '\0') ? std::string(buffer) : curl_easy_strerror(code);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
-
 // The reason given when a body is refused for its size.
 std::string too_large_reason() {
   return "the response body is larger than the limit of 64 MiB (" + std::to_string(kMaxResponseBody) + " bytes)";
@@ -355,21 +288,8 @@ class CurlTransport final : public HttpTransport {
         listed = listed && headers.add(std::string(name) + ":");
     if (!listed) return builder_error("out of memory");
 
-    // The proxy is checked before anything is sent: a setting that cannot be
-    // used is an error, never a reason to go direct.
-    std::optional<ProxyConfig> proxy;
-    if (const std::optional<ProxySetting> setting = proxy_for_url(request.url)) {
-      Result<ProxyConfig> parsed = parse_proxy_setting(*setting);
-      if (!parsed.ok()) return parsed.error();
-      proxy = std::move(parsed).value();
-    }
-    struct WipeProxy {
-      std::optional<ProxyConfig>& proxy;
-      ~WipeProxy() {
-        if (proxy && proxy->user) wipe(*proxy->user);
-        if (proxy && proxy->password) wipe(*proxy->password);
-      }
-    } wipe_proxy{proxy};
+    auto proxy = curl::CheckedProxy::for_url(request.url);
+    if (!proxy.ok()) return proxy.error();
 
     Transfer transfer;
     transfer.read_body = &request.read_body;
@@ -388,25 +308,7 @@ class CurlTransport final : public HttpTransport {
     opt(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     opt(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.connect_timeout.count()));
     opt(CURLOPT_TIMEOUT_MS, static_cast<long>(settings_.total_timeout.count()));
-    opt(CURLOPT_SSL_VERIFYPEER, 1L);
-    opt(CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!trust_.library_default()) {
-      const char* file = trust_.ca_file.empty() ? nullptr : trust_.ca_file.c_str();
-      const char* path = trust_.ca_path.empty() ? nullptr : trust_.ca_path.c_str();
-      opt(CURLOPT_CAINFO, file);
-      opt(CURLOPT_CAPATH, path);
-      opt(CURLOPT_PROXY_CAINFO, file);
-      opt(CURLOPT_PROXY_CAPATH, path);
-    }
-    if (!settings_.extra_ca_file.empty()) {
-      opt(CURLOPT_SSL_CTX_FUNCTION, &add_extra_ca);
-      opt(CURLOPT_SSL_CTX_DATA, static_cast<void*>(&settings_.extra_ca_file));
-    }
-    // Never the environment: the proxy was chosen and checked above.
-    opt(CURLOPT_PROXY, proxy ? proxy->address.c_str() : "");
-    if (proxy && proxy->user) opt(CURLOPT_PROXYUSERNAME, proxy->user->c_str());
-    if (proxy && proxy->password) opt(CURLOPT_PROXYPASSWORD, proxy->password->c_str());
-    opt(CURLOPT_NOPROXY, "");
+    set = set && curl::set_peer_options(handle_, trust_, settings_.extra_ca_file, *proxy);
     opt(CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE));
     opt(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     if (!settings_.user_agent.empty()) opt(CURLOPT_USERAGENT, settings_.user_agent.c_str());
@@ -449,7 +351,7 @@ class CurlTransport final : public HttpTransport {
     if (transfer.exception) std::rethrow_exception(transfer.exception);
 
     if (code != CURLE_OK && !transfer.body_skipped) {
-      const std::string cause = transfer.too_large ? too_large_reason() : curl_description(code, error_buffer);
+      const std::string cause = transfer.too_large ? too_large_reason() : curl::description(code, error_buffer);
       // libcurl gives these codes both for a URL it cannot use and for an
       // answer it cannot read ("Unsupported HTTP version in response"); only
       // the first is a fault of the request, and then nothing was sent.

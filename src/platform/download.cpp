@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/curl_common.h"
 #include "platform/curl_transport.h"
 #include "platform/env.h"
 #include "platform/proxy.h"
@@ -22,45 +23,10 @@ namespace plx::platform {
 
 namespace {
 
-Failure failure(std::string outer, std::string cause) {
-  return Failure({std::move(outer), std::move(cause)}, nullptr);
-}
-
-Failure builder_error(std::string cause) { return failure("builder error", std::move(cause)); }
-
-// Keeps SIGPIPE from ending the process while libcurl writes to a connection
-// that the peer has closed: blocked for this thread during a transfer, and one
-// raised meanwhile is taken off before the old mask comes back.
-class SigpipeBlock {
- public:
-  SigpipeBlock() {
-    sigemptyset(&pipe_only_);
-    sigaddset(&pipe_only_, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_only_, &old_);
-    sigset_t pending;
-    sigpending(&pending);
-    active_ = !sigismember(&old_, SIGPIPE) && !sigismember(&pending, SIGPIPE);
-  }
-  SigpipeBlock(const SigpipeBlock&) = delete;
-  SigpipeBlock& operator=(const SigpipeBlock&) = delete;
-  ~SigpipeBlock() {
-    if (active_) {
-      sigset_t pending;
-      sigpending(&pending);
-      if (sigismember(&pending, SIGPIPE)) {
-        const timespec none{};
-        while (sigtimedwait(&pipe_only_, nullptr, &none) < 0 && errno == EINTR) {
-        }
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-
- private:
-  sigset_t pipe_only_;
-  sigset_t old_;
-  bool active_ = false;
-};
+using curl::builder_error;
+using curl::failure;
+using curl::SigpipeBlock;
+using curl::status_of;
 
 // What the callbacks see of one transfer. The callbacks are C functions called
 // by libcurl: nothing in them may throw.
@@ -74,17 +40,6 @@ struct Transfer {
   bool exceeded = false;        // stopped: more body than the limit
   bool out_of_memory = false;   // stopped: the body could not be kept
 };
-
-uint16_t status_of(std::string_view status_line) {
-  const size_t space = status_line.find(' ');
-  if (space == std::string_view::npos || status_line.size() < space + 4) return 0;
-  uint16_t code = 0;
-  for (char c : status_line.substr(space + 1, 3)) {
-    if (c < '0' || c > '9') return 0;
-    code = static_cast<uint16_t>(code * 10 + (c - '0'));
-  }
-  return code;
-}
 
 size_t on_header(char* data, size_t size, size_t count, void* user) noexcept {
   auto* transfer = static_cast<Transfer*>(user);
@@ -123,20 +78,6 @@ size_t on_body(char* data, size_t size, size_t count, void* user) noexcept {
     return length == 0 ? 1 : 0;
   }
   return length;
-}
-
-CURLcode add_extra_ca(CURL*, void* ssl_ctx, void* user) noexcept {
-  const auto* path = static_cast<const std::string*>(user);
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
-  const bool loaded = store != nullptr && X509_STORE_load_file(store, path->c_str()) == 1;
-  ERR_clear_error();
-  return loaded ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
-}
-
-std::string curl_description(CURLcode code, const char* buffer) {
-  std::string text = (buffer != nullptr && buffer[0] != '\0') ? std::string(buffer) : curl_easy_strerror(code);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
 }
 
 }  // namespace
@@ -185,15 +126,8 @@ Result<DownloadResponse> Downloader::get(const std::string& url, std::size_t byt
   Transfer transfer;
   transfer.limit = byte_limit;
   char error_buffer[CURL_ERROR_SIZE] = {};
-  // The proxy is checked before anything is sent, as for the API client: a
-  // setting that cannot be used is an error, never a reason to go direct.
-  std::optional<ProxyConfig> proxy;
-  if (const std::optional<ProxySetting> setting = proxy_for_url(url)) {
-    Result<ProxyConfig> parsed = parse_proxy_setting(*setting);
-    if (!parsed.ok()) return parsed.error();
-    proxy = std::move(parsed).value();
-  }
-  const TrustStore trust = choose_trust_store(process_env());
+  auto proxy = curl::CheckedProxy::for_url(url);
+  if (!proxy.ok()) return proxy.error();
   const char* protocols = settings.https_only ? "https" : "http,https";
 
   curl_easy_reset(handle);
@@ -209,24 +143,7 @@ Result<DownloadResponse> Downloader::get(const std::string& url, std::size_t byt
   opt(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   opt(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connect_timeout.count()));
   opt(CURLOPT_TIMEOUT_MS, static_cast<long>(time_limit.count()));
-  opt(CURLOPT_SSL_VERIFYPEER, 1L);
-  opt(CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!trust.library_default()) {
-    const char* file = trust.ca_file.empty() ? nullptr : trust.ca_file.c_str();
-    const char* path = trust.ca_path.empty() ? nullptr : trust.ca_path.c_str();
-    opt(CURLOPT_CAINFO, file);
-    opt(CURLOPT_CAPATH, path);
-    opt(CURLOPT_PROXY_CAINFO, file);
-    opt(CURLOPT_PROXY_CAPATH, path);
-  }
-  if (!settings.extra_ca_file.empty()) {
-    opt(CURLOPT_SSL_CTX_FUNCTION, &add_extra_ca);
-    opt(CURLOPT_SSL_CTX_DATA, static_cast<void*>(&state_->settings.extra_ca_file));
-  }
-  opt(CURLOPT_PROXY, proxy ? proxy->address.c_str() : "");
-  if (proxy && proxy->user) opt(CURLOPT_PROXYUSERNAME, proxy->user->c_str());
-  if (proxy && proxy->password) opt(CURLOPT_PROXYPASSWORD, proxy->password->c_str());
-  opt(CURLOPT_NOPROXY, "");
+  set = set && curl::set_peer_options(handle, choose_trust_store(process_env()), settings.extra_ca_file, *proxy);
   opt(CURLOPT_HTTPGET, 1L);
   opt(CURLOPT_HEADERFUNCTION, &on_header);
   opt(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
@@ -251,7 +168,7 @@ Result<DownloadResponse> Downloader::get(const std::string& url, std::size_t byt
   if (transfer.out_of_memory) return failure("error reading response body from url (" + final_url + ")", "out of memory");
   if (code == CURLE_OPERATION_TIMEDOUT && elapsed >= time_limit) return Failure("timed out");
   if (code != CURLE_OK) {
-    const std::string cause = curl_description(code, error_buffer);
+    const std::string cause = curl::description(code, error_buffer);
     if (transfer.final_head) return failure("error reading response body from url (" + final_url + ")", cause);
     if (code == CURLE_TOO_MANY_REDIRECTS || (transfer.head_seen && code == CURLE_UNSUPPORTED_PROTOCOL))
       return failure("error following redirect for url (" + final_url + ")", cause);
