@@ -14,6 +14,7 @@ PLX_JSON_READ_TEXT(RunList);
 PLX_JSON_WRITE_PRETTY(RunList);
 PLX_JSON_READ_TEXT(RunDetail);
 PLX_JSON_WRITE_PRETTY(RunDetail);
+PLX_JSON_WRITE_PRETTY(std::vector<ManagedRunStep>);
 
 void serialize_run_list(const RunList& record, std::string& out) { write_pretty(record, out); }
 void serialize_run_detail(const RunDetail& record, std::string& out) { write_pretty(record, out); }
