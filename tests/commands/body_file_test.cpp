@@ -10,35 +10,15 @@
 
 #include "commands/dispatch.h"
 #include "commands/table.h"
-#include "support/scratch_dir.h"
+#include "support/stdin_fixture.h"
 
 namespace plx::commands {
 namespace {
 
 // A scratch directory, and standard input taken from a file for the test's duration.
-class BodyFileTest : public ::testing::Test {
+class BodyFileTest : public test::StdinTest {
  protected:
-  void TearDown() override {
-    if (saved_stdin_ >= 0) {
-      ::dup2(saved_stdin_, STDIN_FILENO);
-      ::close(saved_stdin_);
-    }
-  }
-
-  std::string write_file(const std::string& name, const std::string& content) { return scratch_.write(name, content); }
-
-  void set_stdin(const std::string& content) {
-    const std::string path = write_file("stdin", content);
-    if (saved_stdin_ < 0) saved_stdin_ = ::dup(STDIN_FILENO);
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    ::dup2(fd, STDIN_FILENO);
-    ::close(fd);
-  }
-
-  const test::ScratchDir scratch_{"plx-body-file"};
-  const std::filesystem::path dir_ = scratch_.path();
-  int saved_stdin_ = -1;
+  BodyFileTest() : StdinTest("plx-body-file") {}
 };
 
 // The body of a body-taking command, as "<absent>" when it has none.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,5 +59,27 @@ class CommandTest : public ::testing::Test {
   commands::CapturedOutput output;
   RecordingSleeper sleeper{service};  // no test really waits
 };
+
+// One command with at most one request: what is sent, the scope of the one
+// client, and what is printed or refused. A file of command tests gives its
+// cases with INSTANTIATE_TEST_SUITE_P(<Family>, OneRequest, ...).
+struct OneRequestCase {
+  const char* name;
+  std::vector<std::string> words;
+  const char* scope;
+  const char* method;  // nullptr: no request is made
+  const char* target;
+  std::optional<std::string> body;
+  int status;
+  const char* reply;
+  const char* printed;  // nullptr: the command fails with `error`
+  const char* error;
+};
+
+inline void PrintTo(const OneRequestCase& c, std::ostream* os) { *os << c.name; }
+
+class OneRequest : public CommandTest, public ::testing::WithParamInterface<OneRequestCase> {};
+
+inline std::string one_request_name(const ::testing::TestParamInfo<OneRequestCase>& info) { return info.param.name; }
 
 }  // namespace plx::testing

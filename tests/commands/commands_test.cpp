@@ -20,24 +20,9 @@ const char* const kRepositoryPrinted =
     "{\n  \"default_branch\": \"main\",\n  \"full_name\": \"acme/widgets\",\n  \"id\": 5,\n  \"name\": \"widgets\",\n"
     "  \"visibility\": \"public\"\n}\n";
 
-struct Case {
-  const char* name;
-  std::vector<std::string> words;
-  const char* scope;
-  const char* method;  // nullptr: no request is made
-  const char* target;
-  std::optional<std::string> body;
-  int status;
-  const char* reply;
-  const char* printed;  // nullptr: the command fails with `error`
-  const char* error;
-};
+using Case = OneRequestCase;
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-class Commands : public CommandTest, public ::testing::WithParamInterface<Case> {};
-
-TEST_P(Commands, RequestScopeAndResult) {
+TEST_P(OneRequest, RequestScopeAndResult) {
   const Case& c = GetParam();
   if (c.method) service.expect(c.method, c.target, c.status, c.reply, c.body);
   if (c.printed) {
@@ -58,7 +43,7 @@ const std::string k100e = [] {
 }();
 
 INSTANTIATE_TEST_SUITE_P(
-    All, Commands,
+    Commands, OneRequest,
     ::testing::Values(
         Case{"membership_sorted", {"membership"}, "repo:read", "GET", "/membership", std::nullopt, 200,
              R"({"b":1,"a":{"d":[1,{"y":2,"x":1}],"c":null},"B":true})",
@@ -149,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
              "/repos/acme/widgets/issues/42/close", std::nullopt, 200, kIssueReply, kIssuePrinted, nullptr},
         Case{"issue_reopen", {"issue", "reopen", "acme/widgets", "42"}, "repo:write", "POST",
              "/repos/acme/widgets/issues/42/reopen", std::nullopt, 200, kIssueReply, kIssuePrinted, nullptr}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    one_request_name);
 
 class AuthStatus : public CommandTest {};
 

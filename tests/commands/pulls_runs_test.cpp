@@ -19,6 +19,7 @@ const char* const kPullPrinted =
     "  \"opened_at\": \"t0\",\n  \"source_ref\": \"feature\",\n  \"state\": \"open\",\n"
     "  \"target_ref\": \"main\",\n  \"title\": \"T\"\n}\n";
 const std::string kSha(40, 'a');
+using Case = OneRequestCase;
 
 // ---- pr diff ------------------------------------------------------------------
 
@@ -121,32 +122,6 @@ TEST_F(PullDiff, RefusedValuesSendNothing) {
 
 // ---- one request each: what is sent, what is printed or refused ---------------
 
-struct Case {
-  const char* name;
-  std::vector<std::string> words;
-  const char* target;  // nullptr: no request is made
-  std::optional<std::string> body;
-  int status;
-  const char* reply;
-  const char* printed;  // nullptr: the command fails with `error`
-  const char* error;
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-class OneRequest : public CommandTest, public ::testing::WithParamInterface<Case> {};
-
-TEST_P(OneRequest, SentAndPrintedOrRefused) {
-  const Case& c = GetParam();
-  if (c.target) service.expect(c.body ? "POST" : "GET", c.target, c.status, c.reply, c.body);
-  if (c.printed) {
-    expect_printed(c.words, c.printed);
-  } else {
-    expect_failure(c.words, c.error);
-  }
-  EXPECT_EQ(clients.scopes.size(), 1u);
-}
-
 const std::string k501(501, 't');
 const char* const kCreate = "/repos/acme/widgets/pulls";
 const char* const kMerge = "/repos/acme/widgets/pulls/7/merge";
@@ -155,54 +130,46 @@ const char* const kRunDetail =
     R"({"run":{"created_at":"t","event_type":"push","id":"r 1","sha":"s","state":"success"},"steps":[]})";
 
 INSTANTIATE_TEST_SUITE_P(
-    All, OneRequest,
+    PullsAndRuns, OneRequest,
     ::testing::Values(
-        Case{"create_minimal", {"pr", "create", "acme/widgets", "-t", "T", "-H", "feature"}, kCreate,
+        Case{"create_minimal", {"pr", "create", "acme/widgets", "-t", "T", "-H", "feature"}, "repo:write", "POST", kCreate,
              R"({"body":"","draft":false,"source_ref":"feature","title":"T"})", 201, kPull, kPullPrinted, nullptr},
-        Case{"create_all_fields",
-             {"pr", "create", "acme/widgets", "-t", "T", "-H", "feature", "-B", "main", "-d", "-b", "x"}, kCreate,
+        Case{"create_all_fields", {"pr", "create", "acme/widgets", "-t", "T", "-H", "feature", "-B", "main", "-d", "-b", "x"}, "repo:write", "POST", kCreate,
              R"({"body":"x","draft":true,"source_ref":"feature","target_ref":"main","title":"T"})", 201, kPull,
              kPullPrinted, nullptr},
-        Case{"create_empty_base_before_bad_title", {"pr", "create", "acme/widgets", "-t", "", "-H", "f", "-B", ""},
-             nullptr, std::nullopt, 0, nullptr, nullptr, "shorter than 1 characters"},
-        Case{"create_head_before_title", {"pr", "create", "acme/widgets", "-t", k501, "-H", ""}, nullptr,
+        Case{"create_empty_base_before_bad_title", {"pr", "create", "acme/widgets", "-t", "", "-H", "f", "-B", ""}, "repo:write", nullptr, nullptr, std::nullopt, 0, nullptr, nullptr, "shorter than 1 characters"},
+        Case{"create_head_before_title", {"pr", "create", "acme/widgets", "-t", k501, "-H", ""}, "repo:write", nullptr, nullptr,
              std::nullopt, 0, nullptr, nullptr,
              "Invalid Request: conversion to `NewPullRequest` for body failed: error converting supplied value for "
              "source_ref: shorter than 1 characters"},
-        Case{"create_long_title", {"pr", "create", "acme/widgets", "-t", k501, "-H", "f", "-B", "main"}, nullptr,
+        Case{"create_long_title", {"pr", "create", "acme/widgets", "-t", k501, "-H", "f", "-B", "main"}, "repo:write", nullptr, nullptr,
              std::nullopt, 0, nullptr, nullptr,
              "Invalid Request: conversion to `NewPullRequest` for body failed: error converting supplied value for "
              "title: longer than 500 characters"},
-        Case{"create_bad_repo_first", {"pr", "create", "acme", "-t", "T", "-H", "f", "-B", ""}, nullptr,
+        Case{"create_bad_repo_first", {"pr", "create", "acme", "-t", "T", "-H", "f", "-B", ""}, "repo:write", nullptr, nullptr,
              std::nullopt, 0, nullptr, nullptr, "repository must be OWNER/REPO"},
-        Case{"merge_without_options", {"pr", "merge", "acme/widgets", "7"}, kMerge, "{}", 200, kPull, kPullPrinted,
+        Case{"merge_without_options", {"pr", "merge", "acme/widgets", "7"}, "repo:write", "POST", kMerge, "{}", 200, kPull, kPullPrinted,
              nullptr},
-        Case{"merge_squash", {"pr", "merge", "acme/widgets", "7", "--strategy", "squash"}, kMerge,
+        Case{"merge_squash", {"pr", "merge", "acme/widgets", "7", "--strategy", "squash"}, "repo:write", "POST", kMerge,
              R"({"strategy":"squash"})", 200, kPull, kPullPrinted, nullptr},
-        Case{"merge_expected_head", {"pr", "merge", "acme/widgets", "7", "--expected-head", kSha, "--strategy", "merge"},
-             kMerge, R"({"expected_head":")" + kSha + R"(","strategy":"merge"})", 200, kPull, kPullPrinted, nullptr},
-        Case{"merge_upper_case_head", {"pr", "merge", "acme/widgets", "7", "--expected-head", std::string(40, 'A')},
-             nullptr, std::nullopt, 0, nullptr, nullptr, kPattern},
-        Case{"merge_short_head", {"pr", "merge", "acme/widgets", "7", "--expected-head", std::string(39, 'a')},
-             nullptr, std::nullopt, 0, nullptr, nullptr, kPattern},
-        Case{"merge_long_head", {"pr", "merge", "acme/widgets", "7", "--expected-head", kSha + "0"}, nullptr,
+        Case{"merge_expected_head", {"pr", "merge", "acme/widgets", "7", "--expected-head", kSha, "--strategy", "merge"}, "repo:write", "POST", kMerge, R"({"expected_head":")" + kSha + R"(","strategy":"merge"})", 200, kPull, kPullPrinted, nullptr},
+        Case{"merge_upper_case_head", {"pr", "merge", "acme/widgets", "7", "--expected-head", std::string(40, 'A')}, "repo:write", nullptr, nullptr, std::nullopt, 0, nullptr, nullptr, kPattern},
+        Case{"merge_short_head", {"pr", "merge", "acme/widgets", "7", "--expected-head", std::string(39, 'a')}, "repo:write", nullptr, nullptr, std::nullopt, 0, nullptr, nullptr, kPattern},
+        Case{"merge_long_head", {"pr", "merge", "acme/widgets", "7", "--expected-head", kSha + "0"}, "repo:write", nullptr, nullptr,
              std::nullopt, 0, nullptr, nullptr, kPattern},
-        Case{"run_list_without_filters", {"run", "list", "acme/widgets"}, "/repos/acme/widgets/runs", std::nullopt,
+        Case{"run_list_without_filters", {"run", "list", "acme/widgets"}, "repo:read", "GET", "/repos/acme/widgets/runs", std::nullopt,
              200, R"({"runs":[]})", "{\n  \"runs\": []\n}\n", nullptr},
-        Case{"run_list_query_order",
-             {"run", "list", "acme/widgets", "--state", "Failed ", "--pr", "7", "--event-type", "pull_request"},
-             "/repos/acme/widgets/runs?event_type=pull_request&pull_request=7&state=Failed+", std::nullopt, 200,
+        Case{"run_list_query_order", {"run", "list", "acme/widgets", "--state", "Failed ", "--pr", "7", "--event-type", "pull_request"}, "repo:read", "GET", "/repos/acme/widgets/runs?event_type=pull_request&pull_request=7&state=Failed+", std::nullopt, 200,
              R"({"runs":[]})", "{\n  \"runs\": []\n}\n", nullptr},
-        Case{"run_list_empty_texts", {"run", "list", "acme/widgets", "--state", "", "--event-type", ""},
-             "/repos/acme/widgets/runs?event_type=&state=", std::nullopt, 200, R"({"runs":[]})",
+        Case{"run_list_empty_texts", {"run", "list", "acme/widgets", "--state", "", "--event-type", ""}, "repo:read", "GET", "/repos/acme/widgets/runs?event_type=&state=", std::nullopt, 200, R"({"runs":[]})",
              "{\n  \"runs\": []\n}\n", nullptr},
-        Case{"run_logs_without_steps", {"run", "logs", "acme/widgets", "r 1"}, "/repos/acme/widgets/runs/r%201",
+        Case{"run_logs_without_steps", {"run", "logs", "acme/widgets", "r 1"}, "repo:read", "GET", "/repos/acme/widgets/runs/r%201",
              std::nullopt, 200, kRunDetail, "[]\n", nullptr},
-        Case{"run_view_empty_id", {"run", "view", "acme/widgets", ""}, nullptr, std::nullopt, 0, nullptr, nullptr,
+        Case{"run_view_empty_id", {"run", "view", "acme/widgets", ""}, "repo:read", nullptr, nullptr, std::nullopt, 0, nullptr, nullptr,
              "Invalid Request: conversion to `RunViewRunId` for run_id failed"},
-        Case{"run_logs_empty_id", {"run", "logs", "acme/widgets", ""}, nullptr, std::nullopt, 0, nullptr, nullptr,
+        Case{"run_logs_empty_id", {"run", "logs", "acme/widgets", ""}, "repo:read", nullptr, nullptr, std::nullopt, 0, nullptr, nullptr,
              "Invalid Request: conversion to `RunViewRunId` for run_id failed"}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    one_request_name);
 
 }  // namespace
 }  // namespace plx::testing

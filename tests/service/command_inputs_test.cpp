@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "support/scratch_dir.h"
+#include "support/stdin_fixture.h"
 
 namespace plx::service {
 namespace {
@@ -16,29 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // A scratch directory, and standard input taken from a file for the test's duration.
-class InputsTest : public ::testing::Test {
+class InputsTest : public test::StdinTest {
  protected:
-  void TearDown() override {
-    if (saved_stdin_ >= 0) {
-      ::dup2(saved_stdin_, STDIN_FILENO);
-      ::close(saved_stdin_);
-    }
-  }
-
-  std::string write_file(const std::string& name, const std::string& content) { return scratch_.write(name, content); }
-
-  void set_stdin(const std::string& content) {
-    const std::string path = write_file("stdin", content);
-    if (saved_stdin_ < 0) saved_stdin_ = ::dup(STDIN_FILENO);
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    ::dup2(fd, STDIN_FILENO);
-    ::close(fd);
-  }
-
-  const test::ScratchDir scratch_{"plx-inputs"};
-  const fs::path dir_ = scratch_.path();
-  int saved_stdin_ = -1;
+  InputsTest() : StdinTest("plx-inputs") {}
 };
 
 TEST(Utf8Error, GivesTheDecodersReasonAtTheFirstBadSequence) {
