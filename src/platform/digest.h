@@ -1,12 +1,11 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace plx::platform {
 
-// The SHA-256 digest of `bytes`.
-std::array<std::uint8_t, 32> sha256(std::string_view bytes);
+// The SHA-256 digest of `bytes` in lower-case hexadecimal (64 digits).
+std::string sha256_hex(std::string_view bytes);
 
 }  // namespace plx::platform

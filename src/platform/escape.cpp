@@ -11,17 +11,6 @@ constexpr char kHex[] = "0123456789abcdef";
 // C0, DEL and C1: the code points a terminal may act on.
 bool is_control(char32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F); }
 
-// The code point of the well-formed sequence of `length` bytes at `p`.
-char32_t decode(const char* p, std::size_t length) {
-  const auto byte = [p](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(p[k])); };
-  switch (length) {
-    case 1: return byte(0);
-    case 2: return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
-    case 3: return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-    default: return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
-  }
-}
-
 void append_hex_byte(std::string& out, unsigned char byte) {
   out += "\\x";
   out += kHex[byte >> 4];
@@ -98,7 +87,7 @@ void append_escaped(std::string& out, std::string_view text, Escape form) {
       p += seq.length;
       continue;
     }
-    const char32_t cp = decode(p, seq.length);
+    const char32_t cp = decode_valid(p, seq.length);
     if (is_control(cp)) {
       if (form == Escape::Json) {
         append_json_control(out, cp);

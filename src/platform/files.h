@@ -1,12 +1,14 @@
 #pragma once
 
 // Files and standard input as the rest of the program reads them: one open
-// file, what kind of file it is, and its bytes up to a limit. Failures carry
+// file, what kind of file it is, and its bytes up to a limit; and files as the
+// self-update writes, renames and removes them. Failures carry
 // the system's reason text alone ("No such file or directory"); callers add
 // their own context.
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/failure.h"
 
@@ -58,5 +60,27 @@ class File {
 // starts taken, so that nothing opened later lands on them. Called once at
 // start-up, before anything else is opened.
 void hold_closed_standard_streams();
+
+// Writing and replacing files.
+
+// The permission bits (read, write and execute for owner, group and others) of
+// the file at `path`, links followed.
+Result<unsigned> permission_bits(const std::string& path);
+
+// Creates `path`, which must not exist yet, with exactly the permission bits
+// `mode` (the umask does not narrow them), writes all of `bytes`, flushes them
+// to the storage device and closes the file. When a step after the creation
+// fails, the file is removed again before the failure is returned, so a failure
+// never leaves a file behind.
+Status<> create_new_file(const std::string& path, std::string_view bytes, unsigned mode);
+
+// Creates or truncates `path` and writes all of `bytes` to it.
+Status<> write_file(const std::string& path, std::string_view bytes);
+
+// Gives `from` the name `to` in one step, replacing a file of that name.
+Status<> rename_file(const std::string& from, const std::string& to);
+
+// Removes the file at `path`.
+Status<> remove_file(const std::string& path);
 
 }  // namespace plx::platform

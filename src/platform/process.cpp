@@ -71,10 +71,6 @@ void reap(pid_t pid) {
 
 }  // namespace
 
-Result<ChildProcess> ChildProcess::spawn(const std::string& program, const std::vector<std::string>& args) {
-  return spawn(program, args, SpawnOptions{});
-}
-
 Result<ChildProcess> ChildProcess::spawn(const std::string& program, const std::vector<std::string>& args,
                                          const SpawnOptions& options) {
   int out[2] = {-1, -1};

@@ -50,9 +50,8 @@ class ChildProcess {
   // Starts `program` with `args` (the arguments after the program name). A bare
   // `program` is looked up on the search path. On failure the error carries the
   // system's reason, "program not found" when no such program exists.
-  static Result<ChildProcess> spawn(const std::string& program, const std::vector<std::string>& args);
   static Result<ChildProcess> spawn(const std::string& program, const std::vector<std::string>& args,
-                                    const SpawnOptions& options);
+                                    const SpawnOptions& options = {});
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;

@@ -19,6 +19,10 @@ inline void append_percent_encoded(std::string& out, unsigned char byte) {
   out += kHex[byte & 0x0F];
 }
 
+// `in` with every "%XX" (two hex digits, either case) replaced by that byte;
+// any other "%" stays as it is.
+std::string percent_decode(std::string_view in);
+
 // Why a text is not a URL. Each kind has one fixed text (url_error_text).
 enum class UrlError {
   EmptyHost,

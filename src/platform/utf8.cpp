@@ -2,9 +2,6 @@
 
 namespace plx::platform {
 
-namespace {
-
-// The code point of the well-formed sequence of `length` bytes at `p`.
 char32_t decode_valid(const char* p, std::uint8_t length) {
   const auto lead = static_cast<unsigned char>(p[0]);
   if (length == 1) return lead;
@@ -12,8 +9,6 @@ char32_t decode_valid(const char* p, std::uint8_t length) {
   for (std::uint8_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(p[k]) & 0x3F);
   return cp;
 }
-
-}  // namespace
 
 bool is_valid_utf8(std::string_view bytes) { return !first_utf8_error(bytes); }
 

@@ -65,6 +65,10 @@ inline Utf8Sequence utf8_sequence(std::string_view bytes, std::size_t at) {
   return utf8_sequence(bytes.data() + at, bytes.data() + bytes.size());
 }
 
+// The code point of the well-formed sequence of `length` bytes at `p` (a
+// Valid sequence of utf8_sequence).
+char32_t decode_valid(const char* p, std::uint8_t length);
+
 // True when all of `bytes` is well-formed UTF-8.
 bool is_valid_utf8(std::string_view bytes);
 

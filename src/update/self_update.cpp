@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "api/json/record.h"
+#include "api/json/entry_points.h"
 #include "api/json/value.h"
 #include "api/request/encoding.h"
 #include "platform/ascii.h"
 #include "platform/build_config.h"
 #include "platform/digest.h"
 #include "platform/download.h"
-#include "platform/file_write.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "platform/utf8.h"
 #include "update/status_file.h"
@@ -135,10 +135,7 @@ Status<> attempt(const UpdateInputs& inputs) {
 
   auto build = fetch(*client, inputs.base_url + "/plx-" + inputs.platform, limits.build_bytes, limits.build_time);
   if (!build) return std::move(build.error()).context("update download failed");
-  const auto digest = platform::sha256(*build);
-  const std::string actual_digest =
-      hex_lower(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
-  if (!platform::ascii_iequals(actual_digest, *expected_digest)) return Failure("update checksum mismatch");
+  if (!platform::ascii_iequals(platform::sha256_hex(*build), *expected_digest)) return Failure("update checksum mismatch");
 
   // The new build gets the executable's permission bits, so that it can be
   // tried out and stays runnable once installed.
@@ -156,17 +153,6 @@ Status<> attempt(const UpdateInputs& inputs) {
 }
 
 }  // namespace
-
-std::string hex_lower(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char byte : bytes) {
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 0x0F];
-  }
-  return out;
-}
 
 Status<> self_update(const UpdateInputs& inputs) {
   if (inputs.base_url.empty()) return Ok{};

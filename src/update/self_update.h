@@ -50,7 +50,4 @@ Status<> self_update(const UpdateInputs& inputs);
 // executable and this process.
 Status<> self_update();
 
-// `bytes` in lower-case hexadecimal, two digits per byte.
-std::string hex_lower(std::string_view bytes);
-
 }  // namespace plx::update

@@ -1,6 +1,6 @@
 #include "update/status_file.h"
 
-#include "platform/file_write.h"
+#include "platform/files.h"
 
 namespace plx::update {
 

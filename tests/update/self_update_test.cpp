@@ -33,11 +33,6 @@ std::string http_response(std::string_view status, std::string_view body) {
          std::string(body);
 }
 
-std::string digest_of(std::string_view bytes) {
-  const auto digest = platform::sha256(bytes);
-  return hex_lower(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
-}
-
 // A build that reports `version` when it is tried out the way the routine
 // does it: "--version" alone, PELLIX_NO_UPDATE=1, nothing on standard input.
 std::string build_reporting(std::string_view version) {
@@ -107,7 +102,7 @@ class SelfUpdate : public ::testing::Test {
 
   // Publishes `build` as version `version` with its own digest.
   void publish(std::string_view version, const std::string& build) {
-    source_.answers["/latest.json"] = http_response("200 OK", manifest(version, digest_of(build)));
+    source_.answers["/latest.json"] = http_response("200 OK", manifest(version, platform::sha256_hex(build)));
     source_.answers[std::string("/plx-") + kPlatform] = http_response("200 OK", build);
   }
 
@@ -181,7 +176,7 @@ TEST_F(SelfUpdate, TheManifestDecides) {
     bool downloads;        // the build was asked for
   };
   const std::string build = build_reporting("0.10.0");
-  const std::string digest = digest_of(build);
+  const std::string digest = platform::sha256_hex(build);
   std::string upper = digest;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   std::string off = digest;
@@ -268,7 +263,7 @@ TEST_F(SelfUpdate, BuildOneByteOverTheLimitIsRefused) {
 }
 
 TEST_F(SelfUpdate, ErrorStatusesNameTheStatusAndTheUrl) {
-  source_.answers["/latest.json"] = http_response("200 OK", manifest("9.9.9", digest_of("x")));
+  source_.answers["/latest.json"] = http_response("200 OK", manifest("9.9.9", platform::sha256_hex("x")));
   source_.answers[std::string("/plx-") + kPlatform] = http_response("503 Service Unavailable", "later");
   const Status<> outcome = run();
   expect_failure(outcome, "update download failed: HTTP status server error (503 Service Unavailable) for url (" +
@@ -304,7 +299,7 @@ TEST_F(SelfUpdate, TheTrialMustReportTheManifestVersion) {
     const std::string executable = dir.write("plx", kOldBuild);
     ::chmod(executable.c_str(), 0755);
     UpdateSource source;
-    source.answers["/latest.json"] = http_response("200 OK", manifest("9.9.9", digest_of(c.build)));
+    source.answers["/latest.json"] = http_response("200 OK", manifest("9.9.9", platform::sha256_hex(c.build)));
     source.answers[std::string("/plx-") + kPlatform] = http_response("200 OK", c.build);
     source.serve();
     UpdateInputs inputs = inputs_;

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "update/self_update.h"
 
 namespace plx::update {
 namespace {
@@ -43,11 +42,6 @@ TEST(ParseVersion, ComparesAsNumbers) {
   EXPECT_GT(*parse_version("0.1.10"), *parse_version("0.1.9"));
   EXPECT_EQ(*parse_version("+0.1.0"), *parse_version("0.1.0"));
   EXPECT_LT(*parse_version("0.1.0"), *parse_version("0.1.1"));
-}
-
-TEST(HexLower, TwoLowerCaseDigitsPerByte) {
-  EXPECT_EQ(hex_lower(std::string("\x00\x0f\xa0\xff", 4)), "000fa0ff");
-  EXPECT_EQ(hex_lower(""), "");
 }
 
 }  // namespace
