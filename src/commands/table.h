@@ -43,7 +43,8 @@ enum class BodyInput {
 enum class AttachPolicy {
   none,        // never: the command has no --attach
   always,      // always; without --attach it leaves the body as it is
-  when_given,  // only when --attach paths are given (pr edit)
+  when_given,  // only when --attach paths are given, after reading the current description
+               // when there is no body (pr edit)
 };
 
 // What a handler is given besides its arguments: the run's settings, the
