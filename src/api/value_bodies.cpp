@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "api/json/value.h"
+
 namespace plx::api {
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "api/json/value.h"
+#include "api/json/value_fwd.h"
 #include "api/records/request.h"
 #include "platform/failure.h"
 

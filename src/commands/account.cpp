@@ -2,6 +2,7 @@
 // repo create, import list, import start. None takes a repository argument.
 
 #include "api/constrained.h"
+#include "api/json/value.h"
 #include "api/request/operations.h"
 #include "commands/handlers.h"
 #include "commands/print.h"

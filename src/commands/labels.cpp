@@ -1,6 +1,7 @@
 // Label commands: issue labels, issue create-label. The service's answers are
 // untyped objects, printed as they come with their keys sorted.
 
+#include "api/json/value.h"
 #include "api/request/operations.h"
 #include "api/value_bodies.h"
 #include "commands/handlers.h"

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "api/json/value.h"
 #include "api/request/operations.h"
 #include "commands/handlers.h"
 #include "commands/print.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "api/json/value.h"
 #include "api/request/operations.h"
 #include "api/value_bodies.h"
 #include "commands/handlers.h"

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "api/json/entry_points.h"
+#include "api/json/value.h"
 #include "api/request/api_error.h"
 #include "api/request/encoding.h"
 #include "platform/console.h"

@@ -2,8 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace plx {
@@ -61,31 +61,88 @@ class Failure {
   std::shared_ptr<const FailureDetail> detail_;
 };
 
+namespace detail {
+// Reading the side a Result does not hold: a programming error, reported and
+// ended like any other internal failure.
+[[noreturn]] void bad_result_access();
+}  // namespace detail
+
 // A value or an error. Small on purpose: construct from either side, test with
-// ok() / operator bool, read with value() / error().
+// ok() / operator bool, read with value() / error(). A plain tagged union
+// rather than std::variant: it is in nearly every signature of the program,
+// and this form costs the compiler a fraction of the work.
 template <class T, class E = Failure>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-  Result(E error) : v_(std::in_place_index<1>, std::move(error)) {}
+  Result(T value) : ok_(true) { std::construct_at(&value_, std::move(value)); }
+  Result(E error) : ok_(false) { std::construct_at(&error_, std::move(error)); }
 
-  bool ok() const { return v_.index() == 0; }
+  Result(const Result& other)
+    requires(std::is_copy_constructible_v<T> && std::is_copy_constructible_v<E>)
+      : ok_(other.ok_) {
+    if (ok_) std::construct_at(&value_, other.value_);
+    else std::construct_at(&error_, other.error_);
+  }
+  Result(Result&& other) noexcept(std::is_nothrow_move_constructible_v<T> && std::is_nothrow_move_constructible_v<E>)
+      : ok_(other.ok_) {
+    if (ok_) std::construct_at(&value_, std::move(other.value_));
+    else std::construct_at(&error_, std::move(other.error_));
+  }
+  Result& operator=(const Result& other)
+    requires(std::is_copy_constructible_v<T> && std::is_copy_constructible_v<E>)
+  {
+    if (this != &other) {
+      Result copy(other);
+      *this = std::move(copy);
+    }
+    return *this;
+  }
+  Result& operator=(Result&& other) noexcept(std::is_nothrow_move_constructible_v<T> &&
+                                             std::is_nothrow_move_constructible_v<E>) {
+    if (this != &other) {
+      destroy();
+      ok_ = other.ok_;
+      if (ok_) std::construct_at(&value_, std::move(other.value_));
+      else std::construct_at(&error_, std::move(other.error_));
+    }
+    return *this;
+  }
+  ~Result() { destroy(); }
+
+  bool ok() const { return ok_; }
   explicit operator bool() const { return ok(); }
 
-  T& value() & { return std::get<0>(v_); }
-  const T& value() const& { return std::get<0>(v_); }
-  T&& value() && { return std::get<0>(std::move(v_)); }
+  T& value() & { return checked_value(); }
+  const T& value() const& { return const_cast<Result*>(this)->checked_value(); }
+  T&& value() && { return std::move(checked_value()); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }
 
-  E& error() & { return std::get<1>(v_); }
-  const E& error() const& { return std::get<1>(v_); }
-  E&& error() && { return std::get<1>(std::move(v_)); }
+  E& error() & { return checked_error(); }
+  const E& error() const& { return const_cast<Result*>(this)->checked_error(); }
+  E&& error() && { return std::move(checked_error()); }
 
  private:
-  std::variant<T, E> v_;
+  T& checked_value() {
+    if (!ok_) [[unlikely]] detail::bad_result_access();
+    return value_;
+  }
+  E& checked_error() {
+    if (ok_) [[unlikely]] detail::bad_result_access();
+    return error_;
+  }
+  void destroy() {
+    if (ok_) std::destroy_at(&value_);
+    else std::destroy_at(&error_);
+  }
+
+  bool ok_;
+  union {
+    T value_;
+    E error_;
+  };
 };
 
 // Result of an operation with no value.

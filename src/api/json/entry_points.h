@@ -21,7 +21,7 @@
 #include "api/json/describe.h"
 #include "api/json/error.h"
 #include "api/json/traits.h"
-#include "api/json/value.h"
+#include "api/json/value_fwd.h"
 #include "platform/failure.h"
 
 namespace plx::api {

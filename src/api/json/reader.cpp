@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "api/json/value.h"
 #include "platform/escape.h"
 #include "platform/utf8.h"
 

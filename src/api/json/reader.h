@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "api/json/value.h"
+#include "api/json/value_fwd.h"
 
 namespace plx::api::json {
 

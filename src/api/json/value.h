@@ -14,12 +14,15 @@
 // write_compact from "api/json/record.h". Never use the library's own parse()
 // or dump(): texts, positions and layout are ours.
 
+#include <type_traits>
+
 #include <nlohmann/json.hpp>
+
+#include "api/json/value_fwd.h"
 
 namespace plx::api {
 
-using JsonValue = nlohmann::json;
-using JsonObject = JsonValue::object_t;
-using JsonArray = JsonValue::array_t;
+static_assert(std::is_same_v<JsonObject, JsonValue::object_t>);
+static_assert(std::is_same_v<JsonArray, JsonValue::array_t>);
 
 }  // namespace plx::api

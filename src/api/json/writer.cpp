@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "api/json/value.h"
+
 namespace plx::api::json {
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/json/value.h"
+#include "api/json/value_fwd.h"
 
 namespace plx::api::json {
 

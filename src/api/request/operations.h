@@ -23,7 +23,7 @@
 
 #include "api/constrained.h"
 #include "api/json/traits.h"
-#include "api/json/value.h"
+#include "api/json/value_fwd.h"
 #include "api/records/checks.h"
 #include "api/records/issue.h"
 #include "api/records/pull.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/bodies.h"
+#include "api/json/value.h"
 #include "api/value_bodies.h"
 
 namespace plx::api {

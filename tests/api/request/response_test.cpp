@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "api/json/value.h"
 #include "api/request/fake_transport.h"
 #include "api/request/operations.h"
 

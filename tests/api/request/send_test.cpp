@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "api/json/value.h"
 #include "api/request/fake_transport.h"
 #include "api/request/operations.h"
 
