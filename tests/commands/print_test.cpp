@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "api/json/record.h"
+#include "api/json/value.h"
 #include "commands/print.h"
 
 namespace plx::commands {

@@ -8,6 +8,10 @@
 //   static void read(TextReader&, T&);                   // from text, next token is the value
 //   static void from_value(const JsonValue&, T&);        // throws ValueFailure
 //   static void write(JsonWriter&, const T&);
+//
+// The readers from a JsonValue are templates over the value's type (always
+// JsonValue) so that this header needs only its declaration: only the code
+// that reads records from untyped values compiles the JSON library's own.
 
 #include <array>
 #include <bit>
@@ -26,7 +30,7 @@
 #include "api/json/describe.h"
 #include "api/json/reader.h"
 #include "api/json/traits.h"
-#include "api/json/value.h"
+#include "api/json/value_fwd.h"
 #include "api/json/writer.h"
 
 namespace plx::api::json {
@@ -38,7 +42,8 @@ struct Codec;
 std::string unknown_variant(std::string_view got, const std::string_view* wire, std::size_t count);
 
 [[noreturn]] inline void value_fail(std::string message) { throw ValueFailure{std::move(message)}; }
-[[noreturn]] inline void value_invalid_type(const JsonValue& v, std::string_view expected) {
+template <class J>
+[[noreturn]] void value_invalid_type(const J& v, std::string_view expected) {
   value_fail("invalid type: " + describe_value(v) + ", expected " + std::string(expected));
 }
 
@@ -58,9 +63,10 @@ struct Codec<std::string> {
     out.clear();
     r.read_string(out);
   }
-  static void from_value(const JsonValue& v, std::string& out) {
+  template <class J>
+  static void from_value(const J& v, std::string& out) {
     if (!v.is_string()) value_invalid_type(v, "a string");
-    out = v.get_ref<const std::string&>();
+    out = v.template get_ref<const std::string&>();
   }
   static void write(JsonWriter& w, const std::string& s) { w.string(s); }
 };
@@ -84,9 +90,10 @@ struct Codec<bool> {
       r.fail_invalid_type("a boolean");
     }
   }
-  static void from_value(const JsonValue& v, bool& out) {
+  template <class J>
+  static void from_value(const J& v, bool& out) {
     if (!v.is_boolean()) value_invalid_type(v, "a boolean");
-    out = v.get<bool>();
+    out = v.template get<bool>();
   }
   static void write(JsonWriter& w, bool b) { w.boolean(b); }
 };
@@ -116,15 +123,16 @@ std::optional<std::string> integer_from(const Number& n, std::string_view expect
   return "invalid value: " + describe_number(n) + ", expected " + std::string(expected);
 }
 
-inline std::optional<Number> number_of(const JsonValue& v) {
+template <class J>
+std::optional<Number> number_of(const J& v) {
   Number n;
   switch (v.type()) {
-    case JsonValue::value_t::number_unsigned:
+    case J::value_t::number_unsigned:
       n.kind = Number::Unsigned;
-      n.u = v.get<std::uint64_t>();
+      n.u = v.template get<std::uint64_t>();
       return n;
-    case JsonValue::value_t::number_integer: {
-      std::int64_t i = v.get<std::int64_t>();
+    case J::value_t::number_integer: {
+      std::int64_t i = v.template get<std::int64_t>();
       if (i >= 0) {
         n.kind = Number::Unsigned;
         n.u = static_cast<std::uint64_t>(i);
@@ -134,9 +142,9 @@ inline std::optional<Number> number_of(const JsonValue& v) {
       }
       return n;
     }
-    case JsonValue::value_t::number_float:
+    case J::value_t::number_float:
       n.kind = Number::Float;
-      n.f = v.get<double>();
+      n.f = v.template get<double>();
       return n;
     default:
       return std::nullopt;
@@ -158,7 +166,8 @@ struct IntegerCodec {
     Number n = r.read_number();
     if (auto bad = integer_from(n, expected(), kNonZero, out)) r.fail(std::move(*bad));
   }
-  static void from_value(const JsonValue& v, I& out) {
+  template <class J>
+  static void from_value(const J& v, I& out) {
     auto n = number_of(v);
     if (!n) value_invalid_type(v, expected());
     if (auto bad = integer_from(*n, expected(), kNonZero, out)) value_fail(std::move(*bad));
@@ -178,7 +187,8 @@ struct Codec<NonZeroU64> {
   using Base = IntegerCodec<std::uint64_t, true>;
   static std::string expected() { return Base::expected(); }
   static void read(TextReader& r, NonZeroU64& out) { Base::read(r, out.value); }
-  static void from_value(const JsonValue& v, NonZeroU64& out) { Base::from_value(v, out.value); }
+  template <class J>
+  static void from_value(const J& v, NonZeroU64& out) { Base::from_value(v, out.value); }
   static void write(JsonWriter& w, NonZeroU64 v) { w.uint(v.value); }
 };
 
@@ -203,7 +213,8 @@ struct Codec<std::optional<U>> {
       out.emplace(std::move(value));
     }
   }
-  static void from_value(const JsonValue& v, std::optional<U>& out) {
+  template <class J>
+  static void from_value(const J& v, std::optional<U>& out) {
     if (v.is_null()) {
       out.reset();
       return;
@@ -239,10 +250,11 @@ struct Codec<std::vector<U>> {
     }
     r.end_array();
   }
-  static void from_value(const JsonValue& v, std::vector<U>& out) {
+  template <class J>
+  static void from_value(const J& v, std::vector<U>& out) {
     if (!v.is_array()) value_invalid_type(v, "a sequence");
     out.clear();
-    for (const auto& e : v.get_ref<const JsonArray&>()) {
+    for (const auto& e : v.template get_ref<const JsonArray&>()) {
       U value = make_blank<U>();
       Codec<U>::from_value(e, value);
       out.push_back(std::move(value));
@@ -279,10 +291,11 @@ struct Codec<std::map<std::string, V, Cmp, Alloc>> {
       out.insert_or_assign(key, std::move(value));
     }
   }
-  static void from_value(const JsonValue& v, Map& out) {
+  template <class J>
+  static void from_value(const J& v, Map& out) {
     if (!v.is_object()) value_invalid_type(v, "a map");
     out.clear();
-    for (const auto& [k, e] : v.get_ref<const JsonObject&>()) {
+    for (const auto& [k, e] : v.template get_ref<const JsonObject&>()) {
       V value = make_blank<V>();
       Codec<V>::from_value(e, value);
       out.insert_or_assign(k, std::move(value));
@@ -303,8 +316,10 @@ struct Codec<std::map<std::string, V, Cmp, Alloc>> {
 template <>
 struct Codec<JsonValue> {
   static std::string expected() { return "any valid JSON value"; }
-  static void read(TextReader& r, JsonValue& out) { out = r.read_value(); }
-  static void from_value(const JsonValue& v, JsonValue& out) { out = v; }
+  template <class Reader>
+  static void read(Reader& r, JsonValue& out) { out = r.read_value(); }
+  template <class J>
+  static void from_value(const J& v, JsonValue& out) { out = v; }
   static void write(JsonWriter& w, const JsonValue& v) { w.value(v); }
 };
 
@@ -364,16 +379,17 @@ struct Codec<E> {
     r.next_key(first);  // consumes the brace
   }
 
-  static void from_value(const JsonValue& v, E& out) {
+  template <class J>
+  static void from_value(const J& v, E& out) {
     bool ok = false;
     if (v.is_string()) {
-      const auto& text = v.get_ref<const std::string&>();
+      const auto& text = v.template get_ref<const std::string&>();
       out = Base::match(text, ok);
       if (!ok) value_fail(Base::unknown(text));
       return;
     }
     if (v.is_object()) {
-      const auto& members = v.get_ref<const JsonObject&>();
+      const auto& members = v.template get_ref<const JsonObject&>();
       if (members.size() != 1) value_fail("invalid value: map, expected map with a single key");
       const auto& [text, inner] = *members.begin();
       out = Base::match(text, ok);
@@ -400,7 +416,8 @@ struct Codec<C> {
     if (!checked.ok()) r.fail(std::move(checked).error());
     out = std::move(checked).value();
   }
-  static void from_value(const JsonValue& v, C& out) {
+  template <class J>
+  static void from_value(const J& v, C& out) {
     std::string text;
     Codec<std::string>::from_value(v, text);
     auto checked = C::parse(std::move(text));
@@ -580,21 +597,22 @@ struct Codec<Rec> {
 
   // ---- from a JsonValue
 
-  template <std::size_t I>
-  static void value_field(const JsonValue& v, Rec& rec) {
+  template <std::size_t I, class J>
+  static void value_field(const J& v, Rec& rec) {
     constexpr auto member = std::get<I>(Desc::fields).member;
     Codec<typename Info::template ValueAt<I>>::from_value(v, rec.*member);
   }
   using ValueFieldReader = void (*)(const JsonValue&, Rec&);
   static constexpr std::array<ValueFieldReader, K> value_readers =
       []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<ValueFieldReader, K>{&value_field<I>...};
+        return std::array<ValueFieldReader, K>{&value_field<I, JsonValue>...};
       }(std::make_index_sequence<K>{});
 
-  static void from_value(const JsonValue& v, Rec& rec) {
+  template <class J>
+  static void from_value(const J& v, Rec& rec) {
     if (v.is_object()) {
       std::uint64_t seen = 0;
-      for (const auto& [key, member] : v.get_ref<const JsonObject&>()) {
+      for (const auto& [key, member] : v.template get_ref<const JsonObject&>()) {
         int idx = Info::find(key);
         if (idx < 0) continue;
         seen |= std::uint64_t{1} << idx;
@@ -607,7 +625,7 @@ struct Codec<Rec> {
       return;
     }
     if (v.is_array()) {
-      const auto& items = v.get_ref<const JsonArray&>();
+      const auto& items = v.template get_ref<const JsonArray&>();
       for (std::size_t i = 0; i < K; ++i) {
         if (i >= items.size()) {
           for (std::size_t j = i; j < K; ++j) {

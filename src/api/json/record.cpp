@@ -1,5 +1,7 @@
 #include "api/json/record.h"
 
+#include "api/json/value.h"
+
 namespace plx::api {
 
 // Untyped values: read from text or another value, written in both layouts.

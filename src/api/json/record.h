@@ -66,7 +66,7 @@
 #include "api/json/error.h"
 #include "api/json/reader.h"
 #include "api/json/traits.h"
-#include "api/json/value.h"
+#include "api/json/value_fwd.h"
 #include "api/json/writer.h"
 #include "platform/failure.h"
 

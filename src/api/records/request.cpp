@@ -1,6 +1,7 @@
 #include "api/records/request.h"
 
 #include "api/json/record.h"
+#include "api/json/value.h"  // whole, for the records read from untyped values
 #include "api/records/request_desc.h"
 
 namespace plx::api {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/json/record.h"
+#include "api/json/value.h"
 
 namespace plx::api::jsontest {
 
