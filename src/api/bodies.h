@@ -24,7 +24,6 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "api/constrained.h"
@@ -44,21 +43,22 @@ struct FieldFailure {
 template <class T>
 class FieldSlot {
  public:
-  FieldSlot(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-  FieldSlot(FieldFailure failure) : v_(std::in_place_index<1>, std::move(failure)) {}
+  FieldSlot(T value) : value_(std::move(value)) {}
+  FieldSlot(FieldFailure failure) : failure_(std::move(failure.text)) {}
 
   // The slot of a required field that was never set.
   static FieldSlot unsupplied(std::string_view field) {
     return FieldFailure{"no value supplied for " + std::string(field)};
   }
 
-  bool failed() const { return v_.index() == 1; }
-  const std::string& failure() const { return std::get<1>(v_).text; }
-  const T& value() const { return std::get<0>(v_); }
-  T take() && { return std::get<0>(std::move(v_)); }
+  bool failed() const { return !value_.has_value(); }
+  const std::string& failure() const { return failure_; }
+  const T& value() const { return *value_; }
+  T take() && { return std::move(*value_); }
 
  private:
-  std::variant<T, FieldFailure> v_;
+  std::optional<T> value_;
+  std::string failure_;  // when there is no value
 };
 
 // The slot of a converting setter: the checked value, or "error converting

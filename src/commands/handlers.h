@@ -88,8 +88,8 @@ template <class Op>
 Result<api::OpBuilder<Op>> repository_request(const api::ApiClient& client, std::string_view owner_repo) {
   auto repo = service::split_repository(owner_repo);
   if (!repo) return std::move(repo).error();
-  // set_repository is found with the builder (api/request/operations.h).
-  return set_repository(api::OpBuilder<Op>(client), std::move(repo->owner), std::move(repo->repo));
+  // new_builder and set_repository come with the builder (api/request/operations.h).
+  return set_repository(new_builder<Op>(client), std::move(repo->owner), std::move(repo->repo));
 }
 template <class Op>
 Result<api::OpBuilder<Op>> repository_request(const HandlerContext& context, std::string_view owner_repo) {
@@ -105,28 +105,41 @@ struct HandlerArgs<Status<> (*)(T&, HandlerContext&)> {
   using type = T;
 };
 
+// The record of type T among the subcommands of the command groups
+// `Groups` (the alternatives of cli::Commands), or nullptr. Plain get_if
+// tests, not std::visit: this is compiled once per handler.
+template <class T, class V>
+inline constexpr bool alternative_of = false;
+template <class T, class... A>
+inline constexpr bool alternative_of<T, std::variant<A...>> = (std::is_same_v<T, A> || ...);
+
+template <class T, class... Groups>
+T* subcommand_of(cli::Commands& command, std::type_identity<std::variant<Groups...>>) {
+  T* found = nullptr;
+  (
+      [&] {
+        if constexpr (requires { typename std::variant_size<decltype(Groups::command)>::type; }) {
+          if constexpr (alternative_of<T, decltype(Groups::command)>) {
+            if (auto* group = std::get_if<Groups>(&command)) found = std::get_if<T>(&group->command);
+          }
+        }
+      }(),
+      ...);
+  return found;
+}
+
 // The argument record of `command` whose type the caller knows from its row:
 // the command itself for `membership`, else the subcommand record.
 template <class T>
 T& args_of(cli::Commands& command) {
-  if constexpr (std::is_same_v<T, cli::Membership>) {
-    return std::get<cli::Membership>(command);
+  T* found = nullptr;
+  if constexpr (alternative_of<T, cli::Commands>) {
+    found = std::get_if<T>(&command);
   } else {
-    T* found = nullptr;
-    std::visit(
-        [&](auto& top) {
-          if constexpr (requires { top.command; }) {
-            std::visit(
-                [&](auto& leaf) {
-                  if constexpr (std::is_same_v<std::decay_t<decltype(leaf)>, T>) found = &leaf;
-                },
-                top.command);
-          }
-        },
-        command);
-    if (found == nullptr) platform::internal_failure("command record does not match its table row");
-    return *found;
+    found = subcommand_of<T>(command, std::type_identity<cli::Commands>{});
   }
+  if (found == nullptr) platform::internal_failure("command record does not match its table row");
+  return *found;
 }
 
 }  // namespace detail

@@ -20,7 +20,6 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "api/api_client.h"
 #include "api/json/entry_points.h"
@@ -64,21 +63,24 @@ struct RecordBody {
 template <class R>
 struct BodyTraits;
 
-template <class B>
-struct BodySlotOf {
-  using type = std::monostate;
-};
-template <>
-struct BodySlotOf<BytesBody> {
-  using type = std::variant<std::string, SlotFailure>;
-};
-template <class R>
-struct BodySlotOf<BuilderBody<R>> {
-  using type = std::variant<typename BodyTraits<R>::Builder, R, SlotFailure>;
-};
-template <class R>
-struct BodySlotOf<RecordBody<R>> {
-  using type = std::variant<typename BodyTraits<R>::Builder, R, SlotFailure>;
+// The body of a request being built: its bytes, or the failure text that the
+// send step reports once every parameter slot has passed. A record given as
+// the body is written at once; writing is pure, so the bytes are the ones the
+// send step would have written.
+class BodySlot {
+ public:
+  static BodySlot bytes(std::string bytes) { return BodySlot(false, std::move(bytes)); }
+  static BodySlot failure(std::string text) { return BodySlot(true, std::move(text)); }
+
+  bool failed() const { return failed_; }
+  const std::string& failure_text() const { return text_; }
+  std::string take_bytes() && { return std::move(text_); }
+
+ private:
+  BodySlot(bool failed, std::string text) : failed_(failed), text_(std::move(text)) {}
+
+  bool failed_ = false;
+  std::string text_;  // the body's bytes, or the failure text
 };
 
 // --- the builder ------------------------------------------------------------
@@ -91,7 +93,7 @@ struct OpBuilder {
 
   ApiClient client;
   std::array<Slot, spec.slot_count()> slots;
-  typename BodySlotOf<typename Op::Body>::type body;
+  BodySlot body = BodySlot::bytes({});  // unused when the operation has no body
 
   // Path parameters and required query parameters must be set before the
   // send; an optional query parameter left unset is simply not sent.
@@ -107,9 +109,14 @@ struct OpBuilder {
       if (must_set[i]) slots[i] = Slot::failure(std::string(spec.slot_name(i)) + " was not initialized");
     }
     if constexpr (Op::Body::kind == BodyKind::bytes) {
-      body = SlotFailure{"body was not initialized"};
+      body = BodySlot::failure("body was not initialized");
     } else if constexpr (Op::Body::kind != BodyKind::none) {
-      body = BodyTraits<typename Op::Body::Record>::make_default();
+      // A body that is never set is the record's default builder, whose
+      // failure is reported as the reason alone.
+      using Traits = BodyTraits<typename Op::Body::Record>;
+      auto converted = Traits::convert(Traits::make_default());
+      if (converted.ok()) body = BodySlot::bytes(Traits::write(converted.value()));
+      else body = BodySlot::failure(std::move(converted).error());
     }
   }
 };
@@ -242,9 +249,9 @@ OpBuilder<Op> set_body_builder(OpBuilder<Op> b, typename BodyTraits<typename Op:
   using Traits = BodyTraits<typename Op::Body::Record>;
   auto converted = Traits::convert(std::move(value));
   if (converted.ok()) {
-    b.body = std::move(converted).value();
+    b.body = BodySlot::bytes(Traits::write(converted.value()));
   } else {
-    b.body = SlotFailure{"conversion to `" + std::string(Traits::name) + "` for body failed: " + converted.error()};
+    b.body = BodySlot::failure("conversion to `" + std::string(Traits::name) + "` for body failed: " + converted.error());
   }
   return b;
 }
@@ -253,7 +260,7 @@ OpBuilder<Op> set_body_builder(OpBuilder<Op> b, typename BodyTraits<typename Op:
 template <class Op>
   requires(Op::Body::kind == BodyKind::record)
 OpBuilder<Op> set_body_record(OpBuilder<Op> b, typename Op::Body::Record value) {
-  b.body = std::move(value);
+  b.body = BodySlot::bytes(BodyTraits<typename Op::Body::Record>::write(value));
   return b;
 }
 
@@ -261,7 +268,7 @@ OpBuilder<Op> set_body_record(OpBuilder<Op> b, typename Op::Body::Record value) 
 template <class Op>
   requires(Op::Body::kind == BodyKind::bytes)
 OpBuilder<Op> set_body_bytes(OpBuilder<Op> b, std::string bytes) {
-  b.body = std::move(bytes);
+  b.body = BodySlot::bytes(std::move(bytes));
   return b;
 }
 
@@ -275,22 +282,11 @@ template <class Op>
 Result<std::optional<RequestBody>, ApiError> take_body(OpBuilder<Op>& b) {
   if constexpr (Op::Body::kind == BodyKind::none) {
     return std::optional<RequestBody>();
-  } else if constexpr (Op::Body::kind == BodyKind::bytes) {
-    if (auto* failure = std::get_if<SlotFailure>(&b.body)) return ApiError::invalid_request(failure->text);
-    return std::optional<RequestBody>(
-        RequestBody{std::move(std::get<std::string>(b.body)), "application/octet-stream"});
   } else {
-    using R = typename Op::Body::Record;
-    using Traits = BodyTraits<R>;
-    if (auto* failure = std::get_if<SlotFailure>(&b.body)) return ApiError::invalid_request(failure->text);
-    if (auto* builder = std::get_if<typename Traits::Builder>(&b.body)) {
-      // A body that was never set: its default builder, whose failure is
-      // reported as the reason alone.
-      auto converted = Traits::convert(std::move(*builder));
-      if (!converted.ok()) return ApiError::invalid_request(std::move(converted).error());
-      return std::optional<RequestBody>(RequestBody{Traits::write(converted.value()), "application/json"});
-    }
-    return std::optional<RequestBody>(RequestBody{Traits::write(std::get<R>(b.body)), "application/json"});
+    if (b.body.failed()) return ApiError::invalid_request(b.body.failure_text());
+    constexpr std::string_view content_type =
+        Op::Body::kind == BodyKind::bytes ? "application/octet-stream" : "application/json";
+    return std::optional<RequestBody>(RequestBody{std::move(b.body).take_bytes(), std::string(content_type)});
   }
 }
 

@@ -268,6 +268,16 @@ inline constexpr std::array<const OperationSpec*, 33> kOperations = {
 #define PLX_BODY_OF(...) { __VA_ARGS__ }
 #define PLX_DECLARED_ONLY(...) ;
 
+// The `<op>_new` of an operation, for code written once for several operations.
+template <class Op>
+struct NewBuilder;
+
+// A new builder of operation Op, made by its compiled `<op>_new`.
+template <class Op>
+OpBuilder<Op> new_builder(const ApiClient& client) {
+  return NewBuilder<Op>::make(client);
+}
+
 // The owner and repo setters of an operation that has both path parameters.
 template <class Op>
 struct RepositorySetters;
@@ -284,7 +294,11 @@ OpBuilder<Op> set_repository(OpBuilder<Op> b, std::string owner, std::string rep
   using Op##Builder = OpBuilder<ops::Op>;                                                            \
   Op##Builder op##_new(const ApiClient& client) PLX_DEFINE(return Op##Builder(client);)              \
   Result<ApiResponse<ops::Op::Response>> op##_send(Op##Builder b)                                    \
-      PLX_DEFINE(return send_operation(std::move(b));)
+      PLX_DEFINE(return send_operation(std::move(b));)                                                \
+  template <>                                                                                        \
+  struct NewBuilder<ops::Op> {                                                                       \
+    static constexpr auto make = &op##_new;                                                          \
+  };
 #define PLX_OWNER_REPO(op, Op)                                                                       \
   Op##Builder op##_owner(Op##Builder b, std::string value)                                           \
       PLX_DEFINE(return set_path_text<Op##Owner, "owner">(std::move(b), std::move(value));)          \
