@@ -30,7 +30,7 @@ using curl::status_of;
 
 // What the callbacks see of one transfer. The callbacks are C functions called
 // by libcurl: nothing in them may throw.
-struct Transfer {
+struct Download {
   std::size_t limit = 0;
   std::string body;
   uint16_t status = 0;          // of the latest head
@@ -41,8 +41,8 @@ struct Transfer {
   bool out_of_memory = false;   // stopped: the body could not be kept
 };
 
-size_t on_header(char* data, size_t size, size_t count, void* user) noexcept {
-  auto* transfer = static_cast<Transfer*>(user);
+size_t on_download_header(char* data, size_t size, size_t count, void* user) noexcept {
+  auto* transfer = static_cast<Download*>(user);
   const size_t length = size * count;
   std::string_view line(data, length);
   if (line.starts_with("HTTP/")) {
@@ -64,8 +64,8 @@ size_t on_header(char* data, size_t size, size_t count, void* user) noexcept {
   return length;
 }
 
-size_t on_body(char* data, size_t size, size_t count, void* user) noexcept {
-  auto* transfer = static_cast<Transfer*>(user);
+size_t on_download_body(char* data, size_t size, size_t count, void* user) noexcept {
+  auto* transfer = static_cast<Download*>(user);
   const size_t length = size * count;
   if (length > transfer->limit - transfer->body.size()) {
     transfer->exceeded = true;
@@ -123,7 +123,7 @@ Result<DownloadResponse> Downloader::get(const std::string& url, std::size_t byt
     return builder_error("URL scheme is not allowed");
 
   CURL* handle = state_->handle;
-  Transfer transfer;
+  Download transfer;
   transfer.limit = byte_limit;
   char error_buffer[CURL_ERROR_SIZE] = {};
   auto proxy = curl::CheckedProxy::for_url(url);
@@ -145,9 +145,9 @@ Result<DownloadResponse> Downloader::get(const std::string& url, std::size_t byt
   opt(CURLOPT_TIMEOUT_MS, static_cast<long>(time_limit.count()));
   set = set && curl::set_peer_options(handle, choose_trust_store(process_env()), settings.extra_ca_file, *proxy);
   opt(CURLOPT_HTTPGET, 1L);
-  opt(CURLOPT_HEADERFUNCTION, &on_header);
+  opt(CURLOPT_HEADERFUNCTION, &on_download_header);
   opt(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
-  opt(CURLOPT_WRITEFUNCTION, &on_body);
+  opt(CURLOPT_WRITEFUNCTION, &on_download_body);
   opt(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
   if (!set) return builder_error("the HTTP library refused a request setting");
 
