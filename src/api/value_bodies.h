@@ -9,6 +9,7 @@
 // reader: read_json<EditIssue>, read_json<NewComment>, read_json<NewReview>
 // (api/json/record.h), whose failures end with " at line N column M".
 
+#include <optional>
 #include <string>
 
 #include "api/json/value_fwd.h"
@@ -24,5 +25,16 @@ Result<EditPullRequest, std::string> edit_pull_request_from_value(JsonValue valu
 Result<PullTransitionBody, std::string> pull_transition_body_from_value(JsonValue value);
 // `color` and `name` (required texts) and `description` (optional text).
 Result<LabelCreateBody, std::string> label_create_body_from_value(JsonValue value);
+
+// The same bodies made from option values, put into an object first: an
+// absent optional text is null, except the transition's absent `target_ref`,
+// which is left out.
+Result<EditPullRequest, std::string> edit_pull_request_from_options(const std::optional<std::string>& body,
+                                                                    const std::optional<std::string>& title,
+                                                                    const std::optional<std::string>& expected_body);
+Result<PullTransitionBody, std::string> pull_transition_body_from_options(std::string action,
+                                                                          const std::optional<std::string>& target_ref);
+Result<LabelCreateBody, std::string> label_create_body_from_options(std::string name, std::string color,
+                                                                    std::string description);
 
 }  // namespace plx::api

@@ -1,7 +1,6 @@
 // Label commands: issue labels, issue create-label. The service's answers are
 // untyped objects, printed as they come with their keys sorted.
 
-#include "api/json/value.h"
 #include "api/request/operations.h"
 #include "api/value_bodies.h"
 #include "commands/handlers.h"
@@ -19,11 +18,8 @@ Status<> run_issue_create_label(cli::IssueCreateLabel& args, HandlerContext& con
   auto request = repository_request<api::ops::LabelCreate>(context, args.repository);
   if (!request) return std::move(request).error();
   // The three texts go to the service unchanged: no length, pattern or colour rule.
-  api::JsonValue fields = api::JsonObject{};
-  fields["name"] = std::move(args.name);
-  fields["color"] = std::move(args.color);
-  fields["description"] = std::move(args.description);
-  auto body = api::label_create_body_from_value(fields);
+  auto body = api::label_create_body_from_options(std::move(args.name), std::move(args.color),
+                                                  std::move(args.description));
   if (!body) return Failure(std::move(body).error());
   return send_and_print(api::label_create_body(std::move(*request), std::move(body).value()), api::label_create_send,
                         context.output);

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 
-#include "api/json/value.h"
 #include "api/request/operations.h"
 #include "commands/handlers.h"
 #include "commands/print.h"

@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "api/json/value.h"
 #include "api/request/operations.h"
 #include "api/value_bodies.h"
 #include "commands/handlers.h"
@@ -24,17 +23,9 @@ constexpr std::string_view kEditClientFailed = "Base branch updated, but could n
 constexpr std::string_view kEditAfterRetargetFailed = "Base branch updated, but title/description editing failed";
 constexpr std::string_view kEditFailed = "Could not edit the pull request";
 
-// An optional text as a JSON value: null when absent.
-api::JsonValue text_or_null(const std::optional<std::string>& text) {
-  return text ? api::JsonValue(*text) : api::JsonValue(nullptr);
-}
-
 // The transition body made from option values; the record's rules apply.
 Result<api::PullTransitionBody> transition_body(std::string action, const std::optional<std::string>& target_ref) {
-  api::JsonValue fields = api::JsonObject{};
-  fields["action"] = std::move(action);
-  if (target_ref) fields["target_ref"] = *target_ref;
-  auto body = api::pull_transition_body_from_value(std::move(fields));
+  auto body = api::pull_transition_body_from_options(std::move(action), target_ref);
   if (!body) return Failure(std::move(body).error());
   return std::move(body).value();
 }
@@ -48,18 +39,14 @@ struct EditTarget {
 // Step: the edit's body, converted before any request so that a bad title
 // never retargets. `expected_body` is present only after a description read.
 Result<api::EditPullRequest> converted_edit(const cli::PullEdit& args) {
-  api::JsonValue fields = api::JsonObject{};
-  fields["body"] = text_or_null(args.body);
-  fields["title"] = text_or_null(args.title);
-  fields["expected_body"] = text_or_null(args.expected_body);
-  auto edit = api::edit_pull_request_from_value(std::move(fields));
+  auto edit = api::edit_pull_request_from_options(args.body, args.title, args.expected_body);
   if (!edit) return Failure(std::move(edit).error());
   return std::move(edit).value();
 }
 
 // Step: moves the pull request onto `base` with the command's client and
 // gives the service's answer. Failures carry no context: nothing has changed.
-Result<api::JsonObject> retarget(const EditTarget& target, const std::string& base, const api::ApiClient& client) {
+Result<api::UntypedObject> retarget(const EditTarget& target, const std::string& base, const api::ApiClient& client) {
   auto body = transition_body("retarget", base);
   if (!body) return std::move(body).error();
   auto request = api::set_repository(api::pull_transition_new(client), target.repository.owner, target.repository.repo);

@@ -4,7 +4,7 @@
 //
 // An operation is a type in plx::api::ops with
 //   static constexpr OperationSpec spec;  // its row of the operations table
-//   using Response = ...;                 // success record, or JsonObject
+//   using Response = ...;                 // success record, or UntypedObject
 //   using Body = NoBody | BytesBody | BuilderBody<R> | RecordBody<R>;
 // OpBuilder<Op> holds the client, one slot per path and query parameter and,
 // when the operation has one, the body slot. The named surface of each

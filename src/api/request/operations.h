@@ -23,7 +23,7 @@
 
 #include "api/constrained.h"
 #include "api/json/traits.h"
-#include "api/json/value_fwd.h"
+#include "api/json/untyped.h"
 #include "api/records/checks.h"
 #include "api/records/issue.h"
 #include "api/records/pull.h"
@@ -67,7 +67,7 @@ using enum QueryKind;
 // Account, repositories and imports.
 struct MembershipView {
   static constexpr OperationSpec spec{"membership_view", get, "/membership", {}, none, {200}, {401, 403}};
-  using Response = JsonObject;
+  using Response = UntypedObject;
   using Body = NoBody;
 };
 struct RepoList {
@@ -94,12 +94,12 @@ struct GithubImportCreate {
 // Labels.
 struct LabelList {
   static constexpr OperationSpec spec{"label_list", get, "/repos/{owner}/{repo}/labels", {}, none, {200}, {402, 409, 410}};
-  using Response = JsonObject;
+  using Response = UntypedObject;
   using Body = NoBody;
 };
 struct LabelCreate {
   static constexpr OperationSpec spec{"label_create", post, "/repos/{owner}/{repo}/labels", {}, record, {201}, {402, 403, 409, 410, 422}};
-  using Response = JsonObject;
+  using Response = UntypedObject;
   using Body = RecordBody<LabelCreateBody>;
 };
 
@@ -173,7 +173,7 @@ struct PullMerge {
 };
 struct PullTransition {
   static constexpr OperationSpec spec{"pull_transition", post, "/repos/{owner}/{repo}/pulls/{number}/transition", {}, record, {200}, {402, 409, 410, 422}};
-  using Response = JsonObject;
+  using Response = UntypedObject;
   using Body = RecordBody<PullTransitionBody>;
 };
 struct PullChecks {
@@ -183,7 +183,7 @@ struct PullChecks {
 };
 struct PullDiff {
   static constexpr OperationSpec spec{"pull_diff", get, "/repos/{owner}/{repo}/pulls/{number}/diff", {{{"offset", offset_i64}, {"path", diff_path}}}, none, {200, 202}, {401, 403, 404, 422, 503}};
-  using Response = JsonObject;
+  using Response = UntypedObject;
   using Body = NoBody;
 };
 

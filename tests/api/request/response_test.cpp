@@ -127,8 +127,8 @@ TEST(SuccessResponse, KeepsStatusHeadersAndDecodedValue) {
   EXPECT_EQ(result->status, 202);
   ASSERT_NE(result->header("retry-after"), nullptr);
   EXPECT_EQ(*result->header("retry-after"), "1");
-  EXPECT_EQ(result->value.size(), 2u);
-  EXPECT_TRUE(result->value.at("a").is_null());
+  EXPECT_EQ(result->value.object().size(), 2u);
+  EXPECT_TRUE(result->value.object().at("a").is_null());
 }
 
 TEST(ErrorResponse, CarriesStatusHeadersAndTheErrorBody) {
