@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "api/json/record.h"
+#include "api/json/value.h"
 #include "api/records/records.h"
 
 using namespace plx::api;
