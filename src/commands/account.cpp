@@ -2,7 +2,6 @@
 // repo create, import list, import start. None takes a repository argument.
 
 #include "api/constrained.h"
-#include "api/json/value.h"
 #include "api/request/operations.h"
 #include "commands/handlers.h"
 #include "commands/print.h"
@@ -17,10 +16,10 @@ Status<> run_auth_status(cli::AuthStatus&, HandlerContext& context) {
   // The list only proves that the credential works; nothing of it is shown.
   auto response = api::repo_list_send(api::repo_list_new(context.client));
   if (!response) return std::move(response).error();
-  api::JsonValue status = api::JsonObject{};
-  status["authenticated"] = true;
-  status["host"] = context.service_url;
-  status["method"] = context.token() ? "token" : "ssh";
+  api::UntypedObject status;
+  status.set_boolean("authenticated", true);
+  status.set_text("host", context.service_url);
+  status.set_text("method", context.token() ? "token" : "ssh");
   return print_json(status, context.output);
 }
 

@@ -22,6 +22,16 @@ const JsonObject& UntypedObject::object() const {
   return object_ ? *object_ : empty;
 }
 
+void UntypedObject::set_text(std::string key, std::string value) {
+  if (!object_) object_ = std::make_unique<JsonObject>();
+  (*object_)[std::move(key)] = std::move(value);
+}
+
+void UntypedObject::set_boolean(std::string key, bool value) {
+  if (!object_) object_ = std::make_unique<JsonObject>();
+  (*object_)[std::move(key)] = value;
+}
+
 template <>
 Result<UntypedObject, JsonError> read_json<UntypedObject>(std::string_view text) {
   auto object = read_json<JsonObject>(text);

@@ -26,6 +26,11 @@ class UntypedObject {
 
   const JsonObject& object() const;
 
+  // Sets member `key` (replacing it when present), for the program's own
+  // documents.
+  void set_text(std::string key, std::string value);
+  void set_boolean(std::string key, bool value);
+
  private:
   std::unique_ptr<JsonObject> object_;  // null only after a move
 };

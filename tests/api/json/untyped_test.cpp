@@ -35,5 +35,17 @@ TEST(UntypedObject, CopiesAreIndependentAndAMovedFromObjectIsEmpty) {
   EXPECT_EQ(write_compact(original), R"({"k":"v"})");
 }
 
+TEST(UntypedObject, SetMembersReplaceAndPrintSorted) {
+  UntypedObject document;
+  document.set_text("method", "ssh");
+  document.set_boolean("authenticated", true);
+  document.set_text("method", "token");
+  EXPECT_EQ(write_pretty(document), "{\n  \"authenticated\": true,\n  \"method\": \"token\"\n}");
+
+  UntypedObject moved = std::move(document);
+  document.set_text("k", "v");  // NOLINT(bugprone-use-after-move): a moved-from object takes new members
+  EXPECT_EQ(write_compact(document), R"({"k":"v"})");
+}
+
 }  // namespace
 }  // namespace plx::api
