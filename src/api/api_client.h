@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/http.h"
+namespace plx::platform {
+class HttpTransport;
+}  // namespace plx::platform
 
 namespace plx::api {
 

@@ -11,6 +11,7 @@
 #include "commands/handlers.h"
 #include "commands/print.h"
 #include "service/config.h"
+#include "service/credentials.h"
 
 namespace plx::commands {
 

@@ -7,6 +7,7 @@
 #include "commands/handlers.h"
 #include "platform/console.h"
 #include "service/config.h"
+#include "service/credentials.h"
 
 namespace plx::commands {
 

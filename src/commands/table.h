@@ -18,13 +18,14 @@
 
 #include "cli/cli.h"
 #include "platform/failure.h"
-#include "service/credentials.h"
+#include "service/scope.h"
 
 namespace plx::api {
 struct ApiClient;
 }
 namespace plx::service {
 struct Config;
+class ClientSource;
 }
 
 namespace plx::commands {

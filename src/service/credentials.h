@@ -12,17 +12,12 @@
 #include "api/api_client.h"
 #include "platform/failure.h"
 #include "service/config.h"
+#include "service/scope.h"
 
 namespace plx::service {
 
 // Every one-time credential the service mints begins with this prefix.
 inline constexpr std::string_view kCredentialPrefix = "pxot_";
-
-// What a credential may do: "repo:read" or "repo:write". Kept as text because
-// it is handed on as the last argument of the ssh run.
-using CredentialScope = std::string_view;
-inline constexpr CredentialScope kRepoRead = "repo:read";
-inline constexpr CredentialScope kRepoWrite = "repo:write";
 
 // The arguments after the program name "ssh" for one exchange:
 // -T -o BatchMode=yes -o ConnectTimeout=10 [-p PORT] TARGET pellix-api-auth SCOPE.

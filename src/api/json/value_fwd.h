@@ -4,7 +4,6 @@
 // around. Code that builds, reads, copies or destroys a value includes
 // "api/json/value.h", which has the whole definition.
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
