@@ -1,5 +1,4 @@
 #include <cstdlib>
-#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -78,7 +77,7 @@ class Reader {
 
 // Picks the variant of a group's subcommand enumeration by the chosen name.
 template <class Variant>
-using Filler = std::function<Variant(const Reader&)>;
+using Filler = Variant (*)(const Reader&);
 
 template <class Variant>
 Variant subcommand_from_matches(const Matches& group,
@@ -90,12 +89,12 @@ Variant subcommand_from_matches(const Matches& group,
 }
 
 AuthArgs auth_args_from_matches(const Matches& m) {
-  return {subcommand_from_matches<AuthCommand>(m, {{"status", [](const Reader&) { return AuthStatus{}; }}})};
+  return {subcommand_from_matches<AuthCommand>(m, {{"status", [](const Reader&) -> AuthCommand { return AuthStatus{}; }}})};
 }
 
 RepoArgs repo_args_from_matches(const Matches& m) {
-  return {subcommand_from_matches<RepoCommand>(m, {{"list", [](const Reader&) { return RepoList{}; }},
-                                                   {"create", [](const Reader& r) {
+  return {subcommand_from_matches<RepoCommand>(m, {{"list", [](const Reader&) -> RepoCommand { return RepoList{}; }},
+                                                   {"create", [](const Reader& r) -> RepoCommand {
                                                       return RepoCreate{r.text("name"), r.optional_text("organization"),
                                                                         r.required<Visibility>("visibility"),
                                                                         r.optional_text("description")};
@@ -104,41 +103,41 @@ RepoArgs repo_args_from_matches(const Matches& m) {
 
 IssueArgs issue_args_from_matches(const Matches& m) {
   return {subcommand_from_matches<IssueCommand>(
-      m, {{"labels", [](const Reader& r) { return IssueLabels{r.text("repository")}; }},
+      m, {{"labels", [](const Reader& r) -> IssueCommand { return IssueLabels{r.text("repository")}; }},
           {"create-label",
-           [](const Reader& r) {
+           [](const Reader& r) -> IssueCommand {
              return IssueCreateLabel{r.text("repository"), r.text("name"), r.text("color"), r.text("description")};
            }},
           {"edit",
-           [](const Reader& r) {
+           [](const Reader& r) -> IssueCommand {
              return IssueEdit{r.text("repository"), r.number("number"), r.text("input")};
            }},
           {"edit-comment",
-           [](const Reader& r) {
+           [](const Reader& r) -> IssueCommand {
              return IssueEditComment{r.text("repository"), r.number("number"), r.number("comment_id"), r.text("input")};
            }},
           {"list",
-           [](const Reader& r) {
+           [](const Reader& r) -> IssueCommand {
              return IssueList{r.text("repository"), r.optional_text("search"), r.required<ListState>("state")};
            }},
           {"view",
-           [](const Reader& r) {
+           [](const Reader& r) -> IssueCommand {
              return IssueView{r.text("repository"), r.number("number"), r.optional<std::uint64_t>("comments_before")};
            }},
           {"create",
-           [](const Reader& r) {
+           [](const Reader& r) -> IssueCommand {
              return IssueCreate{r.text("repository"), r.text("title"), r.text("body"), r.list<std::string>("attach")};
            }},
           {"comment",
-           [](const Reader& r) {
+           [](const Reader& r) -> IssueCommand {
              return IssueComment{r.text("repository"), r.number("number"), r.optional_text("body"),
                                  r.list<std::string>("attach")};
            }},
           {"close",
-           [](const Reader& r) {
+           [](const Reader& r) -> IssueCommand {
              return IssueClose{r.text("repository"), r.number("number")};
            }},
-          {"reopen", [](const Reader& r) {
+          {"reopen", [](const Reader& r) -> IssueCommand {
              return IssueReopen{r.text("repository"), r.number("number")};
            }}})};
 }
@@ -146,30 +145,30 @@ IssueArgs issue_args_from_matches(const Matches& m) {
 PullArgs pull_command_from_matches(const Matches& m) {
   return {subcommand_from_matches<PullCommand>(
       m, {{"diff",
-           [](const Reader& r) {
+           [](const Reader& r) -> PullCommand {
              return PullDiff{r.text("repository"), r.number("number"), r.optional_text("path"),
                              r.optional<std::int64_t>("offset")};
            }},
           {"transition",
-           [](const Reader& r) {
+           [](const Reader& r) -> PullCommand {
              return PullTransition{r.text("repository"), r.number("number"), r.text("action"),
                                    r.optional_text("target_ref")};
            }},
           {"edit-comment",
-           [](const Reader& r) {
+           [](const Reader& r) -> PullCommand {
              return PullEditComment{r.text("repository"), r.number("number"), r.number("comment_id"), r.text("input")};
            }},
           {"review",
-           [](const Reader& r) {
+           [](const Reader& r) -> PullCommand {
              return PullReview{r.text("repository"), r.number("number"), r.text("input")};
            }},
           {"merge",
-           [](const Reader& r) {
+           [](const Reader& r) -> PullCommand {
              return PullMerge{r.text("repository"), r.number("number"), r.optional<MergeStrategy>("strategy"),
                               r.optional_text("expected_head")};
            }},
           {"edit",
-           [](const Reader& r) {
+           [](const Reader& r) -> PullCommand {
              return PullEdit{r.text("repository"),
                              r.number("number"),
                              r.optional_text("body"),
@@ -179,65 +178,65 @@ PullArgs pull_command_from_matches(const Matches& m) {
                              std::nullopt};
            }},
           {"list",
-           [](const Reader& r) {
+           [](const Reader& r) -> PullCommand {
              return PullList{r.text("repository"), r.required<ListState>("state")};
            }},
           {"view",
-           [](const Reader& r) {
+           [](const Reader& r) -> PullCommand {
              return PullView{r.text("repository"), r.number("number"), r.required<bool>("comments")};
            }},
           {"reviews",
-           [](const Reader& r) {
+           [](const Reader& r) -> PullCommand {
              return PullReviews{r.text("repository"), r.number("number")};
            }},
           {"reply",
-           [](const Reader& r) {
+           [](const Reader& r) -> PullCommand {
              return PullReply{r.text("repository"), r.number("number"), r.number("comment_id"), r.optional_text("body"),
                               r.list<std::string>("attach")};
            }},
           {"resolve",
-           [](const Reader& r) {
+           [](const Reader& r) -> PullCommand {
              return PullResolve{r.text("repository"), r.number("number"), r.number("comment_id")};
            }},
           {"unresolve",
-           [](const Reader& r) {
+           [](const Reader& r) -> PullCommand {
              return PullUnresolve{r.text("repository"), r.number("number"), r.number("comment_id")};
            }},
           {"request-review",
-           [](const Reader& r) {
+           [](const Reader& r) -> PullCommand {
              return PullRequestReview{r.text("repository"), r.number("number"), r.list<std::string>("usernames")};
            }},
           {"create",
-           [](const Reader& r) {
+           [](const Reader& r) -> PullCommand {
              return PullCreate{r.text("repository"),          r.text("title"), r.text("body"),
                                r.list<std::string>("attach"), r.text("head"),  r.optional_text("base"),
                                r.required<bool>("draft")};
            }},
-          {"checks", [](const Reader& r) {
+          {"checks", [](const Reader& r) -> PullCommand {
              return PullChecks{r.text("repository"), r.number("number")};
            }}})};
 }
 
 RunArgs run_args_from_matches(const Matches& m) {
   return {subcommand_from_matches<RunCommand>(m, {{"list",
-                                                   [](const Reader& r) {
+                                                   [](const Reader& r) -> RunCommand {
                                                      return RunList{r.text("repository"), r.optional_text("state"),
                                                                     r.optional_text("event_type"),
                                                                     r.optional<std::uint64_t>("pr")};
                                                    }},
                                                   {"view",
-                                                   [](const Reader& r) {
+                                                   [](const Reader& r) -> RunCommand {
                                                      return RunView{r.text("repository"), r.text("run_id")};
                                                    }},
-                                                  {"logs", [](const Reader& r) {
+                                                  {"logs", [](const Reader& r) -> RunCommand {
                                                      return RunLogs{r.text("repository"), r.text("run_id")};
                                                    }}})};
 }
 
 ImportArgs import_args_from_matches(const Matches& m) {
   return {subcommand_from_matches<ImportCommand>(
-      m, {{"list", [](const Reader&) { return ImportList{}; }},
-          {"start", [](const Reader& r) {
+      m, {{"list", [](const Reader&) -> ImportCommand { return ImportList{}; }},
+          {"start", [](const Reader& r) -> ImportCommand {
              return ImportStart{r.list<std::uint64_t>("repositories"), r.optional_text("organization")};
            }}})};
 }
