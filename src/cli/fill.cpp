@@ -243,7 +243,7 @@ ImportArgs import_args_from_matches(const Matches& m) {
 
 Commands commands_from_matches(const Matches& m) {
   // Each entry reads one command's own matches into its Commands variant.
-  using Fill = std::function<Commands(const Matches&)>;
+  using Fill = Commands (*)(const Matches&);
   static const std::pair<std::string_view, Fill> kCommands[] = {
       {"membership", [](const Matches&) { return Commands(Membership{}); }},
       {"auth", [](const Matches& sub) { return Commands(auth_args_from_matches(sub)); }},
