@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "api/json/entry_points.h"
-#include "api/json/value.h"
 #include "api/request/api_error.h"
 #include "api/request/encoding.h"
 #include "platform/console.h"
@@ -15,14 +14,8 @@ namespace {
 
 // The field errors as one line of compact JSON. The writer escapes C0
 // controls; DEL and C1 controls are escaped here, keeping the JSON valid.
-std::string compact_field_errors(const std::map<std::string, std::vector<std::string>>& errors) {
-  api::JsonValue object = api::JsonObject{};
-  for (const auto& [field, messages] : errors) {
-    api::JsonValue list = api::JsonArray{};
-    for (const std::string& message : messages) list.push_back(message);
-    object[field] = std::move(list);
-  }
-  return platform::escaped(api::write_compact(object), platform::Escape::Json);
+std::string compact_field_errors(const api::FieldErrors& errors) {
+  return platform::escaped(api::write_compact(errors), platform::Escape::Json);
 }
 
 // A message line: texts from the service, the user's paths and the other

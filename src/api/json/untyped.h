@@ -3,7 +3,8 @@
 // The answer of an operation whose success body is an untyped JSON object
 // (membership, labels, transitions, diffs): passed on and printed as it came,
 // keys sorted byte-wise. The object is held behind a pointer so that code
-// which only prints it does not compile the JSON library.
+// which only prints it does not compile the JSON library; its functions are
+// compiled with the entry points of the untyped values (record.cpp).
 
 #include <memory>
 #include <string>

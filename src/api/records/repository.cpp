@@ -20,6 +20,7 @@ PLX_JSON_READ_TEXT(ImportAccepted);
 PLX_JSON_WRITE_PRETTY(ImportAccepted);
 PLX_JSON_READ_TEXT(UploadedImage);
 PLX_JSON_READ_TEXT(Error);
+PLX_JSON_WRITE_COMPACT(FieldErrors);
 
 void serialize_repository(const Repository& record, std::string& out) { write_pretty(record, out); }
 void serialize_repository_list(const RepositoryList& record, std::string& out) { write_pretty(record, out); }

@@ -60,14 +60,18 @@ struct UploadedImage {
   std::string url;
 };
 
+// A field name and its messages, in the byte order of the names.
+using FieldErrors = std::map<std::string, std::vector<std::string>>;
+
 // The service's shared error body, read from every documented error status.
 // `errors` maps a field name to its messages; a key given twice keeps its
-// last list. Never written as JSON.
+// last list. Never written as JSON; its field errors are, compactly, in the
+// error report.
 struct Error {
   std::optional<std::string> billing_url;
   std::optional<std::string> code;
   std::string error;
-  std::map<std::string, std::vector<std::string>> errors;
+  FieldErrors errors;
 };
 
 // Pretty writers: append the record's pretty form (two-space indent, no final
