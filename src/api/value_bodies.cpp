@@ -2,9 +2,17 @@
 
 #include <utility>
 
+#include "api/json/record.h"
 #include "api/json/value.h"
+#include "api/records/request_desc.h"
 
 namespace plx::api {
+
+// The records read from untyped values: their readers, compiled here, where
+// the JSON library is compiled anyway.
+PLX_JSON_READ_VALUE(PullTransitionBody);
+PLX_JSON_READ_VALUE(LabelCreateBody);
+PLX_JSON_READ_VALUE(EditPullRequest);
 
 namespace {
 

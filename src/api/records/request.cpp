@@ -1,12 +1,12 @@
 #include "api/records/request.h"
 
 #include "api/json/record.h"
-#include "api/json/value.h"  // whole, for the records read from untyped values
 #include "api/records/request_desc.h"
 
 namespace plx::api {
 
-// The entry points each record's `ops` lists, compiled here once.
+// The entry points each record's `ops` lists, compiled here once; the readers
+// from untyped values are compiled with their callers (api/value_bodies.cpp).
 PLX_JSON_WRITE_COMPACT(NewIssue);
 PLX_JSON_READ_TEXT(NewComment);
 PLX_JSON_WRITE_COMPACT(NewComment);
@@ -19,13 +19,10 @@ PLX_JSON_WRITE_COMPACT(NewPullRequest);
 PLX_JSON_WRITE_COMPACT(NewReviewRequest);
 PLX_JSON_WRITE_COMPACT(NewImport);
 PLX_JSON_WRITE_COMPACT(MergePullRequest);
-PLX_JSON_READ_VALUE(PullTransitionBody);
 PLX_JSON_WRITE_COMPACT(PullTransitionBody);
-PLX_JSON_READ_VALUE(LabelCreateBody);
 PLX_JSON_WRITE_COMPACT(LabelCreateBody);
 PLX_JSON_READ_TEXT(EditIssue);
 PLX_JSON_WRITE_COMPACT(EditIssue);
-PLX_JSON_READ_VALUE(EditPullRequest);
 PLX_JSON_WRITE_COMPACT(EditPullRequest);
 
 }  // namespace plx::api
