@@ -118,7 +118,7 @@ T* subcommand_of(cli::Commands& command, std::type_identity<std::variant<Groups.
   T* found = nullptr;
   (
       [&] {
-        if constexpr (requires { typename std::variant_size<decltype(Groups::command)>::type; }) {
+        if constexpr (requires { Groups::command; }) {  // a group, not a command of its own
           if constexpr (alternative_of<T, decltype(Groups::command)>) {
             if (auto* group = std::get_if<Groups>(&command)) found = std::get_if<T>(&group->command);
           }

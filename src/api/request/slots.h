@@ -14,13 +14,13 @@ class Slot {
  public:
   Slot() = default;  // absent: an optional parameter that was not given
 
-  static Slot text(std::string value) { return Slot(Kind::text, std::move(value)); }
-  static Slot number(uint64_t value) { return Slot(Kind::number, std::to_string(value)); }
-  static Slot signed_number(int64_t value) { return Slot(Kind::number, std::to_string(value)); }
+  static Slot text(std::string value) { return Slot(Kind::value, std::move(value)); }
+  static Slot number(uint64_t value) { return Slot(Kind::value, std::to_string(value)); }
+  static Slot signed_number(int64_t value) { return Slot(Kind::value, std::to_string(value)); }
   static Slot failure(std::string text) { return Slot(Kind::failure, std::move(text)); }
 
   bool failed() const { return kind_ == Kind::failure; }
-  bool present() const { return kind_ == Kind::text || kind_ == Kind::number; }
+  bool present() const { return kind_ == Kind::value; }
   const std::string& failure_text() const { return text_; }
 
   // The value as it is written on the wire: texts as they are, numbers in
@@ -28,11 +28,11 @@ class Slot {
   const std::string& wire_text() const { return text_; }
 
  private:
-  enum class Kind : unsigned char { absent, text, number, failure };
+  enum class Kind : unsigned char { absent, value, failure };
   Slot(Kind kind, std::string text) : kind_(kind), text_(std::move(text)) {}
 
   Kind kind_ = Kind::absent;
-  std::string text_;  // the wire text, or the failure text
+  std::string text_;  // the value as written on the wire, or the failure text
 };
 
 }  // namespace plx::api
