@@ -12,7 +12,7 @@ namespace plx::commands {
 
 namespace {
 
-// The field errors as one line of compact JSON. The writer escapes C0
+// The compact JSON of the field errors as a line. The writer escapes C0
 // controls; DEL and C1 controls are escaped here, keeping the JSON valid.
 std::string json_line(std::string_view json) { return platform::escaped(json, platform::Escape::Json); }
 
