@@ -12,16 +12,17 @@ namespace plx::commands {
 
 namespace {
 
-// The field errors as one line of compact JSON. The writer escapes C0
+// The compact JSON of the field errors as a line. The writer escapes C0
 // controls; DEL and C1 controls are escaped here, keeping the JSON valid.
-std::string compact_field_errors(const api::FieldErrors& errors) {
-  return platform::escaped(api::write_compact(errors), platform::Escape::Json);
-}
+std::string json_line(std::string_view json) { return platform::escaped(json, platform::Escape::Json); }
 
 // A message line: texts from the service, the user's paths and the other
 // side's error texts are shown with their control characters escaped, so no
 // escape sequence reaches the console.
 std::string shown(std::string_view text) { return platform::escaped(text, platform::Escape::Controls); }
+
+// A text of the service's error body: shown, and cut when it is huge.
+std::string shown_service_text(std::string_view text) { return api::shown_cut(text, shown); }
 
 }  // namespace
 
@@ -33,9 +34,9 @@ std::string format_report(const Failure& failure) {
   const api::Error& body = *api_error->body;
   std::string report;
   if (failure.messages().size() >= 2) report += shown(failure.outermost()) + "\n";
-  report += "error: " + api::status_line(api_error->status) + ": " + shown(body.error) + "\n";
-  if (body.billing_url) report += "Membership: " + shown(*body.billing_url) + "\n";
-  if (!body.errors.empty()) report += compact_field_errors(body.errors) + "\n";
+  report += "error: " + api::status_line(api_error->status) + ": " + shown_service_text(body.error) + "\n";
+  if (body.billing_url) report += "Membership: " + shown_service_text(*body.billing_url) + "\n";
+  if (!body.errors.empty()) report += api::shown_cut(api::write_compact(body.errors), json_line) + "\n";
   return report;
 }
 

@@ -78,6 +78,31 @@ TEST(Report, FieldErrorsStayOneLineOfValidJsonWithoutRawControls) {
             "{\"ti\\u007ftle\":[\"a\\u009b2J\\u001b[0m\\n\",\"caf\xc3\xa9\\t\"]}\n");
 }
 
+TEST(Report, HugeServiceTextsAreCutWithTheirWholeLength) {
+  const std::size_t limit = api::kShownBodyBytes;
+  const std::string marker = "... [" + std::to_string(limit + 1) + " bytes in all]";
+  // A text of exactly the limit is shown whole; one byte more is cut.
+  api::Error body = error_body(std::string(limit, 'e'));
+  body.billing_url = std::string(limit, 'u');
+  body.errors = {{"t", {std::string(limit - 10, 'm')}}};  // {"t":["m..."]} is the limit exactly
+  EXPECT_EQ(format_report(error_response(422, body)),
+            "error: 422 Unprocessable Entity: " + std::string(limit, 'e') + "\nMembership: " + std::string(limit, 'u') +
+                "\n{\"t\":[\"" + std::string(limit - 10, 'm') + "\"]}\n");
+  body.error += "\x1b";
+  *body.billing_url += "u";
+  body.errors = {{"t", {std::string(limit - 9, 'm')}}};
+  EXPECT_EQ(format_report(error_response(422, body).context("Could not create the issue")),
+            "Could not create the issue\n"
+            "error: 422 Unprocessable Entity: " + std::string(limit, 'e') + marker + "\n"
+            "Membership: " + std::string(limit, 'u') + marker + "\n"
+            "{\"t\":[\"" + std::string(limit - 9, 'm') + "\"]" + marker + "\n");
+  // The cut is made on the text as received, before its controls are escaped.
+  body = error_body(std::string(100 * 1024, '\x1b'));
+  std::string shown;
+  for (std::size_t i = 0; i < limit; ++i) shown += "\\u{1b}";
+  EXPECT_EQ(format_report(error_response(404, body)), "error: 404 Not Found: " + shown + "... [102400 bytes in all]\n");
+}
+
 TEST(Report, EveryOtherMessageIsShownWithoutRawControls) {
   struct Case {
     Failure failure;

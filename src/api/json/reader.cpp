@@ -69,7 +69,9 @@ std::uint32_t TextReader::hex4() {
   return v;
 }
 
-// p_ is just past the backslash.
+// p_ is just past the backslash. `out` is null for a string that is skipped:
+// its escapes are checked for syntax only, so a \u escape needs its four hex
+// digits but may stand for half a surrogate pair.
 void TextReader::escape(std::string* out) {
   if (p_ >= end_) fail("EOF while parsing a string");
   char c = *p_++;
@@ -85,6 +87,7 @@ void TextReader::escape(std::string* out) {
     case 't': plain = '\t'; break;
     case 'u': {
       std::uint32_t cp = hex4();
+      if (!out) return;
       if (cp >= 0xDC00 && cp <= 0xDFFF) fail("lone leading surrogate in hex escape");
       if (cp >= 0xD800 && cp <= 0xDBFF) {
         if (p_ >= end_) fail("EOF while parsing a string");
@@ -95,7 +98,7 @@ void TextReader::escape(std::string* out) {
         if (lo < 0xDC00 || lo > 0xDFFF) fail("lone leading surrogate in hex escape");
         cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
       }
-      if (out) platform::append_utf8(*out, cp);
+      platform::append_utf8(*out, cp);
       return;
     }
     default:

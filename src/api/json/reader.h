@@ -105,7 +105,9 @@ class TextReader {
   // After the last element the reader wants: ']' must follow.
   void end_array_exact();
 
-  // Reads any well-formed value and drops it.
+  // Reads any well-formed value and drops it. Its strings are checked for
+  // syntax alone: a \u escape may be half of a surrogate pair, as nothing
+  // reads the text.
   void skip_value();
   // Reads any value as an untyped JsonValue.
   JsonValue read_value();

@@ -44,26 +44,45 @@ void JsonWriter::floating(double v) {
     null();
     return;
   }
+  // The shortest digits D that read back as `v`, and K with |v| = 0.D x 10^K.
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
   std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
-  const std::size_t e = s.find('e');
-  if (e == std::string_view::npos) {
-    out_ += s;
-    if (s.find('.') == std::string_view::npos) out_ += ".0";
-    return;
-  }
-  // The shortest form also drops the exponent's "+" and leading zeros: 1e300, 1e-7.
-  out_ += s.substr(0, e + 1);
-  std::string_view exponent = s.substr(e + 1);
-  if (exponent.front() == '-') {
+  if (s.front() == '-') {
     out_ += '-';
-    exponent.remove_prefix(1);
-  } else if (exponent.front() == '+') {
-    exponent.remove_prefix(1);
+    s.remove_prefix(1);
   }
-  while (exponent.size() > 1 && exponent.front() == '0') exponent.remove_prefix(1);
-  out_ += exponent;
+  const std::size_t e = s.find('e');
+  std::string digits;
+  for (char c : s.substr(0, e))
+    if (c != '.') digits += c;
+  int exponent = 0;
+  std::string_view written_exponent = s.substr(e + 1);
+  if (written_exponent.front() == '+') written_exponent.remove_prefix(1);
+  std::from_chars(written_exponent.data(), written_exponent.data() + written_exponent.size(), exponent);
+  const int k = exponent + 1;
+  const int n = static_cast<int>(digits.size());
+  if (n <= k && k <= 16) {  // a whole number: 123000.0
+    out_ += digits;
+    out_.append(static_cast<std::size_t>(k - n), '0');
+    out_ += ".0";
+  } else if (0 < k && k <= 16) {  // 123456.789
+    out_.append(digits, 0, static_cast<std::size_t>(k));
+    out_ += '.';
+    out_.append(digits, static_cast<std::size_t>(k));
+  } else if (-5 < k && k <= 0) {  // 0.0001
+    out_ += "0.";
+    out_.append(static_cast<std::size_t>(-k), '0');
+    out_ += digits;
+  } else {  // 1e16, 1.5e300, 1e-6
+    out_ += digits.front();
+    if (n > 1) {
+      out_ += '.';
+      out_.append(digits, 1);
+    }
+    out_ += 'e';
+    out_ += std::to_string(k - 1);
+  }
 }
 
 void JsonWriter::string(std::string_view s) {

@@ -36,8 +36,12 @@ class JsonWriter {
   void boolean(bool b) { out_ += b ? "true" : "false"; }
   void uint(std::uint64_t v);
   void sint(std::int64_t v);
-  // Shortest form that reads back as the same double, with ".0" when it
-  // would otherwise read back as an integer; null when not finite.
+  // The shortest digits that read back as the same double, in one layout
+  // whatever the magnitude: without exponent from 0.00001 up to 16 digits
+  // before the point ("0.0001", "123456.789", "123000.0"; ".0" on whole
+  // numbers, so they read back as floating point), otherwise with one digit
+  // before the point and a bare exponent ("1e16", "1.5e300", "-2.5e-10").
+  // Null when not finite.
   void floating(double v);
   void string(std::string_view s);
 

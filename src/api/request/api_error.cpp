@@ -79,15 +79,10 @@ std::string debug_headers(const HeaderList& headers) {
   return out;
 }
 
-namespace {
-
-// The body as b"...", cut after kShownBodyBytes with the whole length given.
-std::string shown_body(std::string_view bytes) {
-  if (bytes.size() <= kShownBodyBytes) return debug_bytes(bytes);
-  return debug_bytes(bytes.substr(0, kShownBodyBytes)) + "... [" + std::to_string(bytes.size()) + " bytes in all]";
+std::string shown_cut(std::string_view text, std::string (*show)(std::string_view)) {
+  if (text.size() <= kShownBodyBytes) return show(text);
+  return show(text.substr(0, kShownBodyBytes)) + "... [" + std::to_string(text.size()) + " bytes in all]";
 }
-
-}  // namespace
 
 std::string ApiError::display() const {
   const std::string first_cause = cause.empty() ? std::string() : cause.front();
@@ -102,7 +97,7 @@ std::string ApiError::display() const {
     case ApiErrorKind::invalid_response_body:
       return "Invalid Response Body Bytes: " + first_cause;
     case ApiErrorKind::invalid_response_payload:
-      return "Invalid Response Payload (" + shown_body(bytes) + "): " + first_cause;
+      return "Invalid Response Payload (" + shown_cut(bytes, debug_bytes) + "): " + first_cause;
     case ApiErrorKind::unexpected_response:
       return "Unexpected Response: Response { url: " + platform::escaped(url, platform::Escape::Bytes) +
              ", status: " + std::to_string(status) +

@@ -69,8 +69,13 @@ struct ApiError final : FailureDetail {
   std::string display() const;
 };
 
-// The most bytes of a response body that "Invalid Response Payload" shows.
+// The most bytes of a response body that "Invalid Response Payload" shows,
+// and of each service text of the error report.
 inline constexpr std::size_t kShownBodyBytes = 4096;
+
+// `text` as `show` writes it; a text longer than kShownBodyBytes is cut to
+// that many bytes before `show` sees it and followed by "... [N bytes in all]".
+std::string shown_cut(std::string_view text, std::string (*show)(std::string_view));
 
 // What a header value that may hold a secret is shown as.
 inline constexpr std::string_view kHiddenValue = "<redacted>";

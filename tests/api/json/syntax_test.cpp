@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "api/json/fixtures.h"
 #include "api/json/record.h"
 
@@ -48,10 +51,6 @@ const SyntaxCase kSyntax[] = {
     {"1.a", "invalid number", 3, true},
     {"1e", "EOF while parsing a value", 2, true},
     {"1e+x", "invalid number", 4, true},
-    {"\"\\uD800\"", "unexpected end of hex escape", 8, true},
-    {"\"\\uD800\\n\"", "unexpected end of hex escape", 9, true},
-    {"\"\\uDC00\"", "lone leading surrogate in hex escape", 7, true},
-    {"\"\\uD800\\u0041\"", "lone leading surrogate in hex escape", 13, true},
     {"\"a\x01\"", "control character (\\u0000-\\u001F) found while parsing a string", 3, true},
     {"\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string", 3, true},
     {"\"\xff\"", "invalid unicode code point", 2, true},
@@ -66,8 +65,24 @@ const SyntaxCase kSyntax[] = {
     {"{}{}", "trailing characters", 3, false},
 };
 
+// Escapes that are well-formed but do not pair into a code point: a text
+// that is read fails, a skipped one does not.
+const SyntaxCase kUnpaired[] = {
+    {"\"\\uD800\"", "unexpected end of hex escape", 8, true},
+    {"\"\\uD800\\n\"", "unexpected end of hex escape", 9, true},
+    {"\"\\uDC00\"", "lone leading surrogate in hex escape", 7, true},
+    {"\"\\uD800\\u0041\"", "lone leading surrogate in hex escape", 13, true},
+};
+
+// Every case of the text readers: the syntax errors and the unpaired escapes.
+std::vector<SyntaxCase> read_cases() {
+  std::vector<SyntaxCase> all(std::begin(kSyntax), std::end(kSyntax));
+  all.insert(all.end(), std::begin(kUnpaired), std::end(kUnpaired));
+  return all;
+}
+
 TEST(JsonSyntax, UntypedReadingReportsMessageAndPosition) {
-  for (const auto& c : kSyntax) {
+  for (const auto& c : read_cases()) {
     auto r = read_json<JsonValue>(c.input);
     ASSERT_FALSE(r.ok()) << c.input;
     EXPECT_EQ(r.error().message, c.message) << c.input;
@@ -88,7 +103,7 @@ TEST(JsonSyntax, SkippedValueOfUnknownKeyIsCheckedLikeAnyOther) {
 }
 
 TEST(JsonSyntax, MalformedStringInTypedField) {
-  for (const auto& c : kSyntax) {
+  for (const auto& c : read_cases()) {
     if (!c.embeds || c.input.empty() || c.input[0] != '"') continue;
     std::string doc = "{\"body\":" + c.input;
     auto r = read_json<Note>(doc);
@@ -104,6 +119,28 @@ TEST(JsonSyntax, WellFormedUnknownValuesAreSkipped) {
   ASSERT_TRUE(r.ok()) << r.error().to_string();
   EXPECT_EQ(r->body, "b");
   EXPECT_EQ(write_compact(*r), R"({"body":"b","created_at":null,"id":1})");
+}
+
+TEST(JsonSyntax, SkippedTextsAreCheckedForSyntaxOnly) {
+  // Half of a surrogate pair in an unknown key's value, at any depth, in a
+  // key of a skipped object, in a record nested in another: not read, no failure.
+  for (const auto& c : kUnpaired) {
+    for (const std::string& doc : {"{\"zz\":" + c.input + ",\"body\":\"b\",\"id\":1}",
+                                   "{\"zz\":[{\"y\":" + c.input + "}],\"body\":\"b\",\"id\":1}",
+                                   "{\"zz\":{" + c.input + ":1},\"body\":\"b\",\"id\":1}"})
+      EXPECT_EQ(outcome(read_json<Note>(doc)), "ok") << doc;
+    const std::string nested = "{\"items\":[{\"comments\":[{\"zz\":" + c.input +
+                               ",\"body\":\"b\",\"id\":1}],\"kind\":\"issue\",\"number\":1,\"state\":\"open\","
+                               "\"title\":\"t\"}]}";
+    EXPECT_EQ(outcome(read_json<TicketList>(nested)), "ok") << nested;
+  }
+  // The escape itself must still be complete and valid.
+  EXPECT_EQ(outcome(read_json<Note>(R"({"zz":"\ud800\x","body":"b","id":1})")), "invalid escape at line 1 column 15");
+  EXPECT_EQ(outcome(read_json<Note>(R"({"zz":"\ud800\ud8","body":"b","id":1})")), "invalid escape at line 1 column 18");
+  EXPECT_EQ(outcome(read_json<Note>(R"({"zz":"\ud8)")), "EOF while parsing a string at line 1 column 11");
+  // Untyped values inside a record are read, so they keep the check.
+  EXPECT_EQ(outcome(read_json<Pull>(R"({"kind":"pull_request","meta":{"x":"\ud800"}})")),
+            "unexpected end of hex escape at line 1 column 43");
 }
 
 TEST(JsonSyntax, LinesCountFromOneAndColumnsRestartAfterLineFeed) {

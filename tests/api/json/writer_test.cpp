@@ -130,12 +130,37 @@ TEST(Writer, UntypedNumbers) {
       {JsonValue(5), "5"},
       {JsonValue(1.0), "1.0"},
       {JsonValue(100.0), "100.0"},
+      {JsonValue(0.0), "0.0"},
       {JsonValue(-0.0), "-0.0"},
+      {JsonValue(-3.0), "-3.0"},
+      // Whole numbers up to 16 digits: the digits, zeros, ".0".
+      {JsonValue(123000.0), "123000.0"},
+      {JsonValue(100000.0), "100000.0"},
+      {JsonValue(1e15), "1000000000000000.0"},
+      {JsonValue(9007199254740993.0), "9007199254740992.0"},
+      // A fraction with up to 16 digits before the point.
+      {JsonValue(123456.789), "123456.789"},
+      {JsonValue(-1.5), "-1.5"},
+      {JsonValue(1234567890123456.8), "1234567890123456.8"},
+      // Below 1, down to four zeros after the point.
       {JsonValue(0.1), "0.1"},
-      {JsonValue(1e300), "1e300"},
-      {JsonValue(1e-7), "1e-7"},
-      {JsonValue(-2.5e-300), "-2.5e-300"},
+      {JsonValue(0.0001), "0.0001"},
+      {JsonValue(0.00001), "0.00001"},
+      {JsonValue(0.000012345), "0.000012345"},
+      {JsonValue(-0.5), "-0.5"},
+      // Everything else with an exponent: no "+", no leading zeros.
       {JsonValue(1e16), "1e16"},
+      {JsonValue(1.2345e17), "1.2345e17"},
+      {JsonValue(18446744073709551616.0), "1.8446744073709552e19"},
+      {JsonValue(1e300), "1e300"},
+      {JsonValue(1.5e300), "1.5e300"},
+      {JsonValue(1e-6), "1e-6"},
+      {JsonValue(1.25e-6), "1.25e-6"},
+      {JsonValue(1e-7), "1e-7"},
+      {JsonValue(-2.5e-10), "-2.5e-10"},
+      {JsonValue(-2.5e-300), "-2.5e-300"},
+      {JsonValue(5e-324), "5e-324"},
+      {JsonValue(std::numeric_limits<double>::max()), "1.7976931348623157e308"},
       {JsonValue(std::numeric_limits<double>::infinity()), "null"},
       {JsonValue(std::nan("")), "null"},
   };
@@ -173,7 +198,7 @@ TEST(UntypedValues, NumberStorage) {
     ASSERT_TRUE(v.ok()) << c.text;
     EXPECT_EQ(v->type(), c.type) << c.text;
   }
-  EXPECT_EQ(write_compact(parse("[5.0, 1e3, -0, 18446744073709551616]")), "[5.0,1000.0,0,18446744073709551616.0]");
+  EXPECT_EQ(write_compact(parse("[5.0, 1e3, -0, 18446744073709551616]")), "[5.0,1000.0,0,1.8446744073709552e19]");
 }
 
 TEST(UntypedValues, ObjectsKeepByteOrderAndTheLastDuplicate) {
