@@ -38,9 +38,9 @@ class FloatingPointNumbers(PlxTestCase):
 
 
 class UnknownKeys(PlxTestCase):
-    def test_half_a_surrogate_pair_in_an_unknown_value_is_skipped(self):
+    def test_half_a_surrogate_pair_in_an_unknown_member_is_skipped(self):
         reply = (b'{"x":"\\ud800","comments":[{"id":7,"body":"me too","y":["\\udc00 \\ud83d\\u0041"]}],'
-                 b'"z":{"\\ud800":"\\ud800\\n"},' + ISSUE + b'}')
+                 b'"z":{"\\ud800":"\\ud800\\n"},"\\udc00 name":1,' + ISSUE + b'}')
         self.service.expect("GET", "/repos/acme/widgets/issues/42", auth=TOKEN, reply_raw=reply)
         self.check(["issue", "view", "acme/widgets", "42"], token=TOKEN, stdout=(
             '{\n'

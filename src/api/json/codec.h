@@ -559,7 +559,7 @@ struct Codec<Rec> {
     bool first = true;
     std::string scratch;
     while (r.next_key(first)) {
-      std::string_view key = r.read_str(scratch);
+      std::string_view key = r.read_member_name(scratch);
       int idx = Info::find(key);
       if (idx < 0) {
         r.colon();

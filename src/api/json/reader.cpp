@@ -71,8 +71,10 @@ std::uint32_t TextReader::hex4() {
 
 // p_ is just past the backslash. `out` is null for a string that is skipped:
 // its escapes are checked for syntax only, so a \u escape needs its four hex
-// digits but may stand for half a surrogate pair.
-void TextReader::escape(std::string* out) {
+// digits but may stand for half a surrogate pair. With `unpaired_ok`, half a
+// pair is kept as U+FFFD instead of failing (a record's member name: no field
+// is named so, so the member is an unknown one).
+void TextReader::escape(std::string* out, bool unpaired_ok) {
   if (p_ >= end_) fail("EOF while parsing a string");
   char c = *p_++;
   char plain;
@@ -88,6 +90,10 @@ void TextReader::escape(std::string* out) {
     case 'u': {
       std::uint32_t cp = hex4();
       if (!out) return;
+      if (unpaired_ok && cp >= 0xD800 && cp <= 0xDFFF && !(cp <= 0xDBFF && low_surrogate_follows())) {
+        platform::append_utf8(*out, 0xFFFD);
+        return;
+      }
       if (cp >= 0xDC00 && cp <= 0xDFFF) fail("lone leading surrogate in hex escape");
       if (cp >= 0xD800 && cp <= 0xDBFF) {
         if (p_ >= end_) fail("EOF while parsing a string");
@@ -107,9 +113,21 @@ void TextReader::escape(std::string* out) {
   if (out) out->push_back(plain);
 }
 
+// True when a \u escape of a low surrogate (DC00-DFFF) starts at p_.
+bool TextReader::low_surrogate_follows() const {
+  if (end_ - p_ < 6 || p_[0] != '\\' || p_[1] != 'u') return false;
+  std::uint32_t v = 0;
+  for (int k = 2; k < 6; ++k) {
+    int h = hex_value(static_cast<unsigned char>(p_[k]));
+    if (h < 0) return false;
+    v = (v << 4) | static_cast<std::uint32_t>(h);
+  }
+  return v >= 0xDC00 && v <= 0xDFFF;
+}
+
 // p_ is at the opening quote; on return it is past the closing one.
 template <bool kKeep>
-void TextReader::scan_string(std::string* out) {
+void TextReader::scan_string(std::string* out, bool unpaired_ok) {
   ++p_;
   const char* run = p_;
   for (;;) {
@@ -123,7 +141,7 @@ void TextReader::scan_string(std::string* out) {
       case 2:
         if (kKeep) out->append(run, p_);
         ++p_;
-        escape(kKeep ? out : nullptr);
+        escape(kKeep ? out : nullptr, unpaired_ok);
         run = p_;
         break;
       case 3:
@@ -147,7 +165,11 @@ void TextReader::scan_string(std::string* out) {
 
 void TextReader::read_string(std::string& out) { scan_string<true>(&out); }
 
-std::string_view TextReader::read_str(std::string& scratch) {
+std::string_view TextReader::read_str(std::string& scratch) { return read_str(scratch, false); }
+
+std::string_view TextReader::read_member_name(std::string& scratch) { return read_str(scratch, true); }
+
+std::string_view TextReader::read_str(std::string& scratch, bool unpaired_ok) {
   // Fast path: no escape before the closing quote.
   const char* start = p_ + 1;
   const char* q = start;
@@ -157,7 +179,7 @@ std::string_view TextReader::read_str(std::string& scratch) {
     return std::string_view(start, static_cast<std::size_t>(q - start));
   }
   scratch.clear();
-  scan_string<true>(&scratch);
+  scan_string<true>(&scratch, unpaired_ok);
   return scratch;
 }
 

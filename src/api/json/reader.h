@@ -78,6 +78,10 @@ class TextReader {
   // The next token is a string: its decoded text, pointing into the input
   // when it holds no escape, else into `scratch`.
   std::string_view read_str(std::string& scratch);
+  // The member name of a record, read like read_str() except that an escape
+  // of half a surrogate pair reads as U+FFFD: no field has such a name, and an
+  // unknown member never fails the reading.
+  std::string_view read_member_name(std::string& scratch);
   // The next token is a number (peeked '-' or a digit).
   Number read_number();
 
@@ -127,9 +131,11 @@ class TextReader {
   void enter() {
     if (++depth_ > kMaxDepth) fail_peeked("recursion limit exceeded");
   }
+  std::string_view read_str(std::string& scratch, bool unpaired_ok);
   template <bool kKeep>
-  void scan_string(std::string* out);
-  void escape(std::string* out);
+  void scan_string(std::string* out, bool unpaired_ok = false);
+  void escape(std::string* out, bool unpaired_ok);
+  bool low_surrogate_follows() const;
   void skip_number();
   std::uint32_t hex4();
 

@@ -133,7 +133,15 @@ TEST(JsonSyntax, SkippedTextsAreCheckedForSyntaxOnly) {
                                ",\"body\":\"b\",\"id\":1}],\"kind\":\"issue\",\"number\":1,\"state\":\"open\","
                                "\"title\":\"t\"}]}";
     EXPECT_EQ(outcome(read_json<TicketList>(nested)), "ok") << nested;
+    // As a record's member name it names no field: an unknown member.
+    const std::string as_name = "{" + c.input + ":1,\"body\":\"b\",\"id\":1}";
+    EXPECT_EQ(outcome(read_json<Note>(as_name)), "ok") << as_name;
   }
+  // A whole pair, or a plain escape, in a member name still names its field.
+  auto escaped = read_json<Note>(R"({"\u0062ody":"b","id":1,"\ud83d\ude00":2})");
+  ASSERT_TRUE(escaped.ok());
+  EXPECT_EQ(escaped->body, "b");
+  EXPECT_EQ(outcome(read_json<Note>(R"({"\ud800\u0062ody":"b","id":1})")), "missing field `body` at line 1 column 30");
   // The escape itself must still be complete and valid.
   EXPECT_EQ(outcome(read_json<Note>(R"({"zz":"\ud800\x","body":"b","id":1})")), "invalid escape at line 1 column 15");
   EXPECT_EQ(outcome(read_json<Note>(R"({"zz":"\ud800\ud8","body":"b","id":1})")), "invalid escape at line 1 column 18");
