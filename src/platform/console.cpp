@@ -2,14 +2,26 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "platform/files.h"
-
 namespace plx::platform {
+
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;  // nothing taken and no reason given: trying again could go on for ever
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return 0;
+}
 
 void internal_failure(std::string_view message) {
   std::string report(message);

@@ -113,19 +113,6 @@ void hold_closed_standard_streams() {
   }
 }
 
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return EIO;  // nothing taken and no reason given: trying again could go on for ever
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return 0;
-}
-
 Result<unsigned> permission_bits(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return system_failure(errno);

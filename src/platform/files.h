@@ -63,11 +63,6 @@ void hold_closed_standard_streams();
 
 // Writing and replacing files.
 
-// Writes all of `bytes` to the open descriptor `fd`, going on after an
-// interrupted or partial write. Returns 0, or the errno of the failed write
-// (EIO for a write that took nothing without saying why).
-int write_all(int fd, std::string_view bytes);
-
 // The permission bits (read, write and execute for owner, group and others) of
 // the file at `path`, links followed.
 Result<unsigned> permission_bits(const std::string& path);
