@@ -117,9 +117,9 @@ Result<Rec, std::string> convert_slots(std::index_sequence<I...>, FieldSlot<T>&&
   static_assert((std::is_same_v<T, typename Info::template ValueAt<I>> && ...),
                 "builder slots must follow the record's field order and types");
   const std::string* failure = nullptr;
-  ((failure == nullptr && slots.failed() ? (failure = &slots.failure(), 0) : 0), ...);
+  ((failure == nullptr && !slots.ok() ? (failure = &slots.error().text, 0) : 0), ...);
   if (failure != nullptr) return std::string(*failure);
-  return Rec{std::move(slots).take()...};
+  return Rec{std::move(slots).value()...};
 }
 
 template <class Rec, class... T>

@@ -34,32 +34,12 @@
 
 namespace plx::api {
 
-// The failure text a builder slot holds in place of a value.
-struct FieldFailure {
-  std::string text;
-};
-
 // One slot of a body builder: a value of the field's type or a failure text.
 template <class T>
-class FieldSlot {
- public:
-  FieldSlot(T value) : value_(std::move(value)) {}
-  FieldSlot(FieldFailure failure) : failure_(std::move(failure.text)) {}
+using FieldSlot = Checked<T>;
 
-  // The slot of a required field that was never set.
-  static FieldSlot unsupplied(std::string_view field) {
-    return FieldFailure{"no value supplied for " + std::string(field)};
-  }
-
-  bool failed() const { return !value_.has_value(); }
-  const std::string& failure() const { return failure_; }
-  const T& value() const { return *value_; }
-  T take() && { return std::move(*value_); }
-
- private:
-  std::optional<T> value_;
-  std::string failure_;  // when there is no value
-};
+// The failure of a required field that was never set.
+inline RuleFailure unsupplied(std::string_view field) { return {"no value supplied for " + std::string(field)}; }
 
 // The slot of a converting setter: the checked value, or "error converting
 // supplied value for <field>: <message>".
@@ -67,7 +47,7 @@ template <class C>
 FieldSlot<C> checked_slot(std::string text, std::string_view field) {
   auto parsed = C::parse(std::move(text));
   if (!parsed) {
-    return FieldFailure{"error converting supplied value for " + std::string(field) + ": " + parsed.error()};
+    return RuleFailure{"error converting supplied value for " + std::string(field) + ": " + parsed.error()};
   }
   return std::move(parsed).value();
 }
@@ -77,27 +57,27 @@ FieldSlot<C> checked_slot(std::string text, std::string_view field) {
 
 struct NewIssueBuilder {
   FieldSlot<std::string> body{std::string()};
-  FieldSlot<NewIssueTitle> title = FieldSlot<NewIssueTitle>::unsupplied("title");
+  FieldSlot<NewIssueTitle> title = unsupplied("title");
 };
 
 struct NewCommentBuilder {
-  FieldSlot<NewCommentBody> body = FieldSlot<NewCommentBody>::unsupplied("body");
+  FieldSlot<NewCommentBody> body = unsupplied("body");
 };
 
 struct NewReviewReplyBuilder {
-  FieldSlot<NewReviewReplyBody> body = FieldSlot<NewReviewReplyBody>::unsupplied("body");
+  FieldSlot<NewReviewReplyBody> body = unsupplied("body");
 };
 
 struct NewReviewBuilder {
   FieldSlot<std::optional<std::string>> body{std::nullopt};
   FieldSlot<std::vector<NewInlineFinding>> comments{std::vector<NewInlineFinding>()};
-  FieldSlot<NewReviewCommitSha> commit_sha = FieldSlot<NewReviewCommitSha>::unsupplied("commit_sha");
+  FieldSlot<NewReviewCommitSha> commit_sha = unsupplied("commit_sha");
   FieldSlot<NewReviewVerdict> verdict{NewReviewVerdict::commented};
 };
 
 struct NewRepositoryBuilder {
   FieldSlot<std::optional<NewRepositoryDescription>> description{std::nullopt};
-  FieldSlot<NewRepositoryName> name = FieldSlot<NewRepositoryName>::unsupplied("name");
+  FieldSlot<NewRepositoryName> name = unsupplied("name");
   FieldSlot<std::optional<std::string>> owner{std::nullopt};
   FieldSlot<NewRepositoryVisibility> visibility{NewRepositoryVisibility::private_};
 };
@@ -105,19 +85,18 @@ struct NewRepositoryBuilder {
 struct NewPullRequestBuilder {
   FieldSlot<std::string> body{std::string()};
   FieldSlot<bool> draft{false};
-  FieldSlot<NewPullRequestSourceRef> source_ref = FieldSlot<NewPullRequestSourceRef>::unsupplied("source_ref");
+  FieldSlot<NewPullRequestSourceRef> source_ref = unsupplied("source_ref");
   FieldSlot<std::optional<NewPullRequestTargetRef>> target_ref{std::nullopt};
-  FieldSlot<NewPullRequestTitle> title = FieldSlot<NewPullRequestTitle>::unsupplied("title");
+  FieldSlot<NewPullRequestTitle> title = unsupplied("title");
 };
 
 struct NewReviewRequestBuilder {
-  FieldSlot<std::vector<NewReviewRequestUsernamesItem>> usernames =
-      FieldSlot<std::vector<NewReviewRequestUsernamesItem>>::unsupplied("usernames");
+  FieldSlot<std::vector<NewReviewRequestUsernamesItem>> usernames = unsupplied("usernames");
 };
 
 struct NewImportBuilder {
   FieldSlot<std::optional<std::string>> org{std::nullopt};
-  FieldSlot<std::vector<std::uint64_t>> repositories = FieldSlot<std::vector<std::uint64_t>>::unsupplied("repositories");
+  FieldSlot<std::vector<std::uint64_t>> repositories = unsupplied("repositories");
 };
 
 struct MergePullRequestBuilder {
@@ -126,14 +105,14 @@ struct MergePullRequestBuilder {
 };
 
 struct PullTransitionBodyBuilder {
-  FieldSlot<PullTransitionBodyAction> action = FieldSlot<PullTransitionBodyAction>::unsupplied("action");
+  FieldSlot<PullTransitionBodyAction> action = unsupplied("action");
   FieldSlot<std::optional<std::string>> target_ref{std::nullopt};
 };
 
 struct LabelCreateBodyBuilder {
-  FieldSlot<std::string> color = FieldSlot<std::string>::unsupplied("color");
+  FieldSlot<std::string> color = unsupplied("color");
   FieldSlot<std::optional<std::string>> description{std::nullopt};
-  FieldSlot<std::string> name = FieldSlot<std::string>::unsupplied("name");
+  FieldSlot<std::string> name = unsupplied("name");
 };
 
 struct EditIssueBuilder {

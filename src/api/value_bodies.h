@@ -1,13 +1,14 @@
 #pragma once
 
-// Request bodies made from untyped JSON values: the dispatcher puts option
-// values into a JsonObject and reads it as a record, so the record's checks
-// apply to option values too. Keys are visited in byte order; null stands for
-// an absent optional field; failures carry no position.
+// Request bodies made from untyped JSON values. The `*_from_options`
+// functions below, which the command handlers call, put option values into a
+// JsonObject and read it as the record, so the record's checks apply to option
+// values too. Keys are visited in byte order; null stands for an absent
+// optional field; failures carry no position.
 //
 // The input documents (`--input`) are read from JSON text with the generic
 // reader: read_json<EditIssue>, read_json<NewComment>, read_json<NewReview>
-// (api/json/record.h), whose failures end with " at line N column M".
+// (api/json/entry_points.h), whose failures end with " at line N column M".
 
 #include <optional>
 #include <string>

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/utf8.h"
 
 namespace plx::cli {
@@ -28,22 +29,15 @@ constexpr const char* kInvalidDigit = "invalid digit found in string";
 constexpr const char* kTooLarge = "number too large to fit in target type";
 constexpr const char* kTooSmall = "number too small to fit in target type";
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Reads an unsigned number: an optional "+" then digits. Errors are found in
-// character order, so an overflow before a bad character reports the overflow.
 std::variant<std::uint64_t, NumberRefusal> parse_u64(std::string_view text) {
-  if (text.empty()) return NumberRefusal{kEmpty};
-  if (text.size() == 1 && (text[0] == '+' || text[0] == '-')) return NumberRefusal{kInvalidDigit};
-  if (text[0] == '+') text.remove_prefix(1);
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (!is_digit(c)) return NumberRefusal{kInvalidDigit};
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return NumberRefusal{kTooLarge};
-    value = value * 10 + digit;
+  const platform::Decimal parsed = platform::parse_decimal(text);
+  switch (parsed.fault) {
+    case platform::DecimalFault::none: return parsed.value;
+    case platform::DecimalFault::empty: return NumberRefusal{kEmpty};
+    case platform::DecimalFault::not_a_digit: return NumberRefusal{kInvalidDigit};
+    case platform::DecimalFault::too_large: return NumberRefusal{kTooLarge};
   }
-  return value;
+  return NumberRefusal{kInvalidDigit};  // not reached: every fault is named above
 }
 
 }  // namespace
@@ -67,7 +61,7 @@ std::variant<std::int64_t, NumberRefusal> parse_i64(std::string_view text) {
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
   std::int64_t value = 0;
   for (char c : text) {
-    if (!is_digit(c)) return NumberRefusal{kInvalidDigit};
+    if (!platform::ascii_digit(c)) return NumberRefusal{kInvalidDigit};
     const std::int64_t digit = c - '0';
     if (negative) {
       if (value < (kMin + digit) / 10) return NumberRefusal{kTooSmall};

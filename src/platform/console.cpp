@@ -1,31 +1,27 @@
 #include "platform/console.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace plx::platform {
 
-namespace {
-
-// Returns 0 on success, else the errno of the failed write.
-int write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    if (n == 0) return EIO;
-    text.remove_prefix(static_cast<size_t>(n));
+    if (n == 0) return EIO;  // nothing taken and no reason given: trying again could go on for ever
+    bytes.remove_prefix(static_cast<size_t>(n));
   }
   return 0;
 }
-
-}  // namespace
 
 void internal_failure(std::string_view message) {
   std::string report(message);

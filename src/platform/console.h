@@ -11,6 +11,11 @@ namespace plx::platform {
 void write_stdout(std::string_view text);
 void write_stderr(std::string_view text);
 
+// Writes all of `bytes` to the open descriptor `fd`, going on after an
+// interrupted or partial write. Returns 0, or the errno of the failed write
+// (EIO for a write that took nothing without saying why).
+int write_all(int fd, std::string_view bytes);
+
 // Ends the process as an internal failure: "{message}" on standard error, status 101.
 [[noreturn]] void internal_failure(std::string_view message);
 

@@ -11,6 +11,7 @@
 
 #include <dirent.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -242,6 +243,14 @@ bool has_hashed_certificates(const std::string& directory) {
   return found;
 }
 
+// True when both names lead to the same file, links followed.
+bool same_file(const char* a, const char* b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a, &first) == 0 && ::stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 // The reason given when a body is refused for its size.
 std::string too_large_reason() {
   return "the response body is larger than the limit of 64 MiB (" + std::to_string(kMaxResponseBody) + " bytes)";
@@ -387,11 +396,16 @@ TrustStore choose_trust_store(const EnvLookup& env) {
     if (end > start) hashed = has_hashed_certificates(path.substr(start, end - start));
     start = end + 1;
   }
+  const std::optional<std::string> named = env(X509_get_default_cert_file_env());
+  const std::string file = named ? *named : std::string();
   TrustStore trust;
   if (hashed) {
     trust.ca_path = path;
-  } else if (const std::optional<std::string> file = env(X509_get_default_cert_file_env()); file && !file->empty()) {
-    trust.ca_file = *file;
+    // The system's bundle holds what the directories hold; another file (a
+    // company authority, say) is trusted beside them.
+    if (!file.empty() && !same_file(file.c_str(), X509_get_default_cert_file())) trust.ca_file = file;
+  } else {
+    trust.ca_file = file;
   }
   return trust;
 }

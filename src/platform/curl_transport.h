@@ -20,9 +20,14 @@ inline constexpr size_t kMaxResponseBody = size_t{64} << 20;
 // chain needs instead of parsing the whole bundle file.
 //   - The directories are SSL_CERT_DIR (a ":"-separated list) when set, else
 //     OpenSSL's default directory.
-//   - Only when none of them exists or holds a hashed certificate entry
-//     ("8 hex digits.N") is a bundle file loaded whole: SSL_CERT_FILE when set,
-//     else the HTTP library's own default bundle, as without this choice.
+//   - SSL_CERT_FILE, when set and not empty, names a bundle that is loaded
+//     whole beside the directories, unless it is the system's default bundle
+//     (the same file, links followed), whose authorities the directories hold
+//     already. A file that cannot be read fails every TLS request.
+//   - When none of the directories exists or holds a hashed certificate entry
+//     ("8 hex digits.N"), the bundle is SSL_CERT_FILE when set (even when it is
+//     the default one), else the HTTP library's own default bundle, as without
+//     this choice.
 struct TrustStore {
   std::string ca_file;  // bundle loaded whole; empty: none (or the library's default)
   std::string ca_path;  // hashed certificate directories; empty: none

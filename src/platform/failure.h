@@ -150,4 +150,15 @@ struct Ok {};
 template <class E = Failure>
 using Status = Result<Ok, E>;
 
+// The failure text of a rule that refused a value.
+struct RuleFailure {
+  std::string text;
+};
+
+// A value, or the failure text of the rule that refused it: held where a
+// value is checked when it is given but its failure is reported later (the
+// parameters, body fields and body of a request being built).
+template <class T>
+using Checked = Result<T, RuleFailure>;
+
 }  // namespace plx

@@ -18,19 +18,6 @@ namespace {
 
 Failure system_failure(int error) { return Failure(std::strerror(error)); }
 
-// Writes all of `bytes` to `fd`; 0 or the errno of the failure.
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return 0;
-}
-
 // Closes `fd`; 0 or the errno of the failure (an interrupted close has closed).
 int close_checked(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : errno; }
 

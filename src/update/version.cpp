@@ -1,23 +1,15 @@
 #include "update/version.h"
 
-#include <limits>
+#include "platform/ascii.h"
 
 namespace plx::update {
 
 namespace {
 
 std::optional<std::uint64_t> parse_part(std::string_view part) {
-  if (part.starts_with('+')) part.remove_prefix(1);
-  if (part.empty()) return std::nullopt;
-  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-  std::uint64_t value = 0;
-  for (char c : part) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (kMax - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  return value;
+  const platform::Decimal parsed = platform::parse_decimal(part);
+  if (parsed.fault != platform::DecimalFault::none) return std::nullopt;
+  return parsed.value;
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ class Tls(PlxTestCase):
         cert, key = make_server_certificate(self.tmp, authority)
         self.trusted = hashed_directory(self.path("trusted"), authority[0])
         self.untrusted = hashed_directory(self.path("untrusted"), stranger[0])
+        self.authority, self.stranger = authority[0], stranger[0]
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(cert, key)
         self.tls = FakeService(tls=context)
@@ -76,14 +77,28 @@ class Tls(PlxTestCase):
         self.assertEqual(self.tls.verify(), [])
 
     def test_authority_not_trusted_is_a_communication_error(self):
-        outcome = self.run_plx("issue", "view", "acme/widgets", "42", token=TOKEN,
-                               env={"PELLIX_HOST": self.tls.url, "SSL_CERT_DIR": self.untrusted})
         url = f"{self.tls.url}/api/v1/repos/acme/widgets/issues/42"
         sending = f"error sending request for url ({url})"
-        self.assertEqual((outcome.status, outcome.stdout, outcome.stderr), (1, "", (
-            f"error: Communication Error: {sending}: {sending}: "
-            "SSL certificate problem: unable to get local issuer certificate\n")))
+        # The stranger's file names an authority, but not the one of the service.
+        for extra in ({}, {"SSL_CERT_FILE": self.stranger}):
+            with self.subTest(extra=extra):
+                outcome = self.run_plx("issue", "view", "acme/widgets", "42", token=TOKEN,
+                                       env={"PELLIX_HOST": self.tls.url,
+                                            "SSL_CERT_DIR": self.untrusted, **extra})
+                self.assertEqual((outcome.status, outcome.stdout, outcome.stderr), (1, "", (
+                    f"error: Communication Error: {sending}: {sending}: "
+                    "SSL certificate problem: unable to get local issuer certificate\n")))
         self.assertEqual(self.tls.received, [])
+
+    def test_private_authority_named_by_ssl_cert_file_beside_hashed_directories(self):
+        # As behind a TLS-inspecting proxy: the hashed directories stand for the
+        # system's, which lack the company authority that the file names.
+        self.tls.expect("GET", "/repos/acme/widgets/issues/42", auth=TOKEN, reply=ISSUE)
+        outcome = self.run_plx("issue", "view", "acme/widgets", "42", token=TOKEN,
+                               env={"PELLIX_HOST": self.tls.url, "SSL_CERT_DIR": self.untrusted,
+                                    "SSL_CERT_FILE": self.authority})
+        self.assertEqual((outcome.status, outcome.stdout, outcome.stderr), (0, ISSUE_OUTPUT, ""))
+        self.assertEqual(self.tls.verify(), [])
 
 
 class RawService:

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/download.h"
 #include "platform/fake_http_server.h"
 #include "support/environment.h"
 #include "support/scratch_dir.h"
@@ -538,11 +539,18 @@ class TrustStoreTest : public CurlTransportTest {
   plx::test::ScratchDir trusted_{"plx-trusted"};  // the test certificate, hashed
   plx::test::ScratchDir wrong_{"plx-wrong"};      // another certificate, hashed
   plx::test::ScratchDir unhashed_{"plx-unhashed"};  // certificates, but no hashed names
+  plx::test::ScratchDir links_{"plx-links"};
+  std::string system_bundle_;  // a link to the system's default bundle
+  std::string certificate_link_;  // a link to the test certificate
   void SetUp() override {
     add_hashed(trusted_, certificate_.cert_file());
     add_hashed(wrong_, other_.cert_file());
     std::filesystem::copy_file(certificate_.cert_file(), unhashed_.file("cert.pem"));
     unhashed_.write("0123abcd.r0", "a revocation list name");
+    system_bundle_ = links_.file("system.pem");
+    std::filesystem::create_symlink(X509_get_default_cert_file(), system_bundle_);
+    certificate_link_ = links_.file("company.pem");
+    std::filesystem::create_symlink(certificate_.cert_file(), certificate_link_);
   }
 };
 
@@ -559,8 +567,14 @@ TEST_F(TrustStoreTest, HashedDirectoryFirstBundleOnlyWhenThereIsNone) {
       {{{"SSL_CERT_DIR", missing}}, {"", ""}},
       {{{"SSL_CERT_DIR", ""}}, {"", ""}},
       {{{"SSL_CERT_DIR", unhashed_.path()}, {"SSL_CERT_FILE", "/some/bundle.pem"}}, {"/some/bundle.pem", ""}},
-      {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", "/some/bundle.pem"}}, {"", trusted_.path()}},
       {{{"SSL_CERT_DIR", unhashed_.path()}, {"SSL_CERT_FILE", ""}}, {"", ""}},
+      {{{"SSL_CERT_DIR", unhashed_.path()}, {"SSL_CERT_FILE", system_bundle_}}, {system_bundle_, ""}},
+      // Beside hashed directories: any file but the system's own bundle.
+      {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", certificate_link_}}, {certificate_link_, trusted_.path()}},
+      {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", "/some/bundle.pem"}}, {"/some/bundle.pem", trusted_.path()}},
+      {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", ""}}, {"", trusted_.path()}},
+      {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", X509_get_default_cert_file()}}, {"", trusted_.path()}},
+      {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", system_bundle_}}, {"", trusted_.path()}},
   };
   for (const Case& c : cases) {
     std::string trace;
@@ -572,33 +586,48 @@ TEST_F(TrustStoreTest, HashedDirectoryFirstBundleOnlyWhenThereIsNone) {
   }
 }
 
+// The API transport and the update download verify peers alike.
 TEST_F(TrustStoreTest, PeersAreVerifiedAgainstTheChosenStore) {
   FakeHttpServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}"), &certificate_);
   const std::string url = server.url("/api/v1/membership");
+  const std::string missing = links_.file("missing.pem");
+  const std::string untrusted = "SSL certificate problem: self-signed certificate";
   struct Case {
     std::optional<std::string> dir, file;
-    bool verifies;
+    std::string cause;  // empty: verified
   };
   const std::vector<Case> cases = {
-      {trusted_.path(), std::nullopt, true},
-      {wrong_.path(), std::nullopt, false},
-      {unhashed_.path(), std::nullopt, false},  // the library's bundle, which lacks the certificate
-      {unhashed_.path(), certificate_.cert_file(), true},
-      {wrong_.path(), certificate_.cert_file(), false},  // the bundle is not loaded beside a hashed directory
+      {trusted_.path(), std::nullopt, ""},
+      {wrong_.path(), std::nullopt, untrusted},
+      {unhashed_.path(), std::nullopt, untrusted},  // the library's bundle, which lacks the certificate
+      {unhashed_.path(), certificate_.cert_file(), ""},
+      // A private authority named beside hashed directories that lack it.
+      {wrong_.path(), certificate_.cert_file(), ""},
+      {wrong_.path(), certificate_link_, ""},
+      {wrong_.path(), system_bundle_, untrusted},
+      {wrong_.path(), other_.cert_file(), untrusted},
+      {wrong_.path(), missing, "error setting certificate file: " + missing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dir.value_or("-") + " " + c.file.value_or("-"));
     env_.set("SSL_CERT_DIR", c.dir);
     env_.set("SSL_CERT_FILE", c.file);
     auto response = transport()->send({"GET", url, {}, std::nullopt});
-    if (c.verifies) {
+    auto made = Downloader::make({});
+    ASSERT_TRUE(made.ok()) << made.error().joined();
+    auto download = made->get(url, 100, 5s);
+    if (c.cause.empty()) {
       ASSERT_TRUE(response.ok()) << response.error().joined();
       EXPECT_EQ(response->body, "{}");
+      ASSERT_TRUE(download.ok()) << download.error().joined();
+      EXPECT_EQ(download->body, "{}");
     } else {
       ASSERT_FALSE(response.ok());
-      EXPECT_EQ(response.error().outermost(), "error sending request for url (" + url + ")");
-      EXPECT_TRUE(response.error().messages().at(1).starts_with("SSL certificate problem: "))
-          << response.error().messages().at(1);
+      EXPECT_EQ(response.error().messages(),
+                (std::vector<std::string>{"error sending request for url (" + url + ")", c.cause}));
+      ASSERT_FALSE(download.ok());
+      EXPECT_EQ(download.error().messages(),
+                (std::vector<std::string>{"error sending request for url (" + url + ")", c.cause}));
     }
   }
 }

@@ -11,8 +11,8 @@
 //
 // Build them in code as usual (`JsonValue v = JsonObject{}; v["title"] = "x";`),
 // read them with read_json<JsonValue>(text) and write them with write_pretty /
-// write_compact from "api/json/record.h". Never use the library's own parse()
-// or dump(): texts, positions and layout are ours.
+// write_compact, declared in "api/json/entry_points.h". Never use the
+// library's own parse() or dump(): texts, positions and layout are ours.
 
 #include <type_traits>
 

@@ -12,12 +12,12 @@ std::string conversion_failure(std::string_view type_name, std::string_view para
 }
 
 Slot checked_text_slot(std::string value, TextCheck check, std::string_view type_name, std::string_view parameter) {
-  if (!check(value)) return Slot::failure(conversion_failure(type_name, parameter));
-  return Slot::text(std::move(value));
+  if (!check(value)) return RuleFailure{conversion_failure(type_name, parameter)};
+  return slot_of_value(std::move(value));
 }
 
 Slot path_text_slot(std::string value, TextCheck check, std::string_view type_name, std::string_view parameter) {
-  if (value == "." || value == "..") return Slot::failure(conversion_failure(type_name, parameter));
+  if (value == "." || value == "..") return RuleFailure{conversion_failure(type_name, parameter)};
   return checked_text_slot(std::move(value), check, type_name, parameter);
 }
 

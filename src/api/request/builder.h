@@ -67,21 +67,7 @@ struct BodyTraits;
 // send step reports once every parameter slot has passed. A record given as
 // the body is written at once; writing is pure, so the bytes are the ones the
 // send step would have written.
-class BodySlot {
- public:
-  static BodySlot bytes(std::string bytes) { return BodySlot(false, std::move(bytes)); }
-  static BodySlot failure(std::string text) { return BodySlot(true, std::move(text)); }
-
-  bool failed() const { return failed_; }
-  const std::string& failure_text() const { return text_; }
-  std::string take_bytes() && { return std::move(text_); }
-
- private:
-  BodySlot(bool failed, std::string text) : failed_(failed), text_(std::move(text)) {}
-
-  bool failed_ = false;
-  std::string text_;  // the body's bytes, or the failure text
-};
+using BodySlot = Checked<std::string>;
 
 // --- the builder ------------------------------------------------------------
 
@@ -92,8 +78,8 @@ struct OpBuilder {
   static_assert(Op::Body::kind == Op::spec.body, "body kind of the type and of the table row differ");
 
   ApiClient client;
-  std::array<Slot, spec.slot_count()> slots;
-  BodySlot body = BodySlot::bytes({});  // unused when the operation has no body
+  std::array<Slot, spec.slot_count()> slots = initial_slots(std::make_index_sequence<spec.slot_count()>{});
+  BodySlot body = std::string();  // unused when the operation has no body
 
   // Path parameters and required query parameters must be set before the
   // send; an optional query parameter left unset is simply not sent.
@@ -105,19 +91,26 @@ struct OpBuilder {
   }();
 
   explicit OpBuilder(ApiClient c) : client(std::move(c)) {
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-      if (must_set[i]) slots[i] = Slot::failure(std::string(spec.slot_name(i)) + " was not initialized");
-    }
     if constexpr (Op::Body::kind == BodyKind::bytes) {
-      body = BodySlot::failure("body was not initialized");
+      body = RuleFailure{"body was not initialized"};
     } else if constexpr (Op::Body::kind != BodyKind::none) {
       // A body that is never set is the record's default builder, whose
       // failure is reported as the reason alone.
       using Traits = BodyTraits<typename Op::Body::Record>;
       auto converted = Traits::convert(Traits::make_default());
-      if (converted.ok()) body = BodySlot::bytes(Traits::write(converted.value()));
-      else body = BodySlot::failure(std::move(converted).error());
+      if (converted.ok()) body = Traits::write(converted.value());
+      else body = RuleFailure{std::move(converted).error()};
     }
+  }
+
+ private:
+  template <std::size_t... I>
+  static std::array<Slot, spec.slot_count()> initial_slots(std::index_sequence<I...>) {
+    return {initial_slot(I)...};
+  }
+  static Slot initial_slot(std::size_t i) {
+    if (must_set[i]) return RuleFailure{std::string(spec.slot_name(i)) + " was not initialized"};
+    return std::optional<std::string>();
   }
 };
 
@@ -183,7 +176,7 @@ template <ParamName Name, class Op>
 OpBuilder<Op> set_path_number(OpBuilder<Op> b, uint64_t value) {
   constexpr std::size_t index = detail::slot_of<Op, Name>();
   static_assert(!Op::spec.slot_is_query(index), "not a path parameter");
-  b.slots[index] = Slot::number(value);
+  b.slots[index] = slot_of_value(std::to_string(value));
   return b;
 }
 
@@ -191,7 +184,7 @@ OpBuilder<Op> set_path_number(OpBuilder<Op> b, uint64_t value) {
 template <ParamName Name, class Op>
 OpBuilder<Op> set_query_text(OpBuilder<Op> b, std::string value) {
   static_assert(detail::query_of<Op, Name>().kind == QueryKind::text, "not a text query parameter");
-  b.slots[detail::slot_of<Op, Name>()] = Slot::text(std::move(value));
+  b.slots[detail::slot_of<Op, Name>()] = slot_of_value(std::move(value));
   return b;
 }
 
@@ -199,7 +192,7 @@ OpBuilder<Op> set_query_text(OpBuilder<Op> b, std::string value) {
 template <ParamName Name, WireEnum E, class Op>
 OpBuilder<Op> set_query_enum(OpBuilder<Op> b, E value) {
   static_assert(detail::query_of<Op, Name>().kind == QueryKind::enumeration, "not an enumeration query parameter");
-  b.slots[detail::slot_of<Op, Name>()] = Slot::text(std::string(wire_text(value)));
+  b.slots[detail::slot_of<Op, Name>()] = slot_of_value(std::string(wire_text(value)));
   return b;
 }
 
@@ -207,7 +200,7 @@ OpBuilder<Op> set_query_enum(OpBuilder<Op> b, E value) {
 template <ParamName Name, class Op>
 OpBuilder<Op> set_query_number(OpBuilder<Op> b, uint64_t value) {
   static_assert(detail::query_of<Op, Name>().kind == QueryKind::nonzero_u64, "not a numeric query parameter");
-  b.slots[detail::slot_of<Op, Name>()] = Slot::number(value);
+  b.slots[detail::slot_of<Op, Name>()] = slot_of_value(std::to_string(value));
   return b;
 }
 
@@ -234,9 +227,9 @@ OpBuilder<Op> set_query_offset(OpBuilder<Op> b, I value) {
     fits = static_cast<uint64_t>(value) <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
   }
   if (fits) {
-    b.slots[index] = Slot::signed_number(static_cast<int64_t>(value));
+    b.slots[index] = slot_of_value(std::to_string(static_cast<int64_t>(value)));
   } else {
-    b.slots[index] = Slot::failure("conversion to `i64` for " + std::string(Name.view()) + " failed");
+    b.slots[index] = RuleFailure{"conversion to `i64` for " + std::string(Name.view()) + " failed"};
   }
   return b;
 }
@@ -249,9 +242,9 @@ OpBuilder<Op> set_body_builder(OpBuilder<Op> b, typename BodyTraits<typename Op:
   using Traits = BodyTraits<typename Op::Body::Record>;
   auto converted = Traits::convert(std::move(value));
   if (converted.ok()) {
-    b.body = BodySlot::bytes(Traits::write(converted.value()));
+    b.body = Traits::write(converted.value());
   } else {
-    b.body = BodySlot::failure("conversion to `" + std::string(Traits::name) + "` for body failed: " + converted.error());
+    b.body = RuleFailure{"conversion to `" + std::string(Traits::name) + "` for body failed: " + converted.error()};
   }
   return b;
 }
@@ -260,7 +253,7 @@ OpBuilder<Op> set_body_builder(OpBuilder<Op> b, typename BodyTraits<typename Op:
 template <class Op>
   requires(Op::Body::kind == BodyKind::record)
 OpBuilder<Op> set_body_record(OpBuilder<Op> b, typename Op::Body::Record value) {
-  b.body = BodySlot::bytes(BodyTraits<typename Op::Body::Record>::write(value));
+  b.body = BodyTraits<typename Op::Body::Record>::write(value);
   return b;
 }
 
@@ -268,7 +261,7 @@ OpBuilder<Op> set_body_record(OpBuilder<Op> b, typename Op::Body::Record value) 
 template <class Op>
   requires(Op::Body::kind == BodyKind::bytes)
 OpBuilder<Op> set_body_bytes(OpBuilder<Op> b, std::string bytes) {
-  b.body = BodySlot::bytes(std::move(bytes));
+  b.body = std::move(bytes);
   return b;
 }
 
@@ -283,10 +276,10 @@ Result<std::optional<RequestBody>, ApiError> take_body(OpBuilder<Op>& b) {
   if constexpr (Op::Body::kind == BodyKind::none) {
     return std::optional<RequestBody>();
   } else {
-    if (b.body.failed()) return ApiError::invalid_request(b.body.failure_text());
+    if (!b.body.ok()) return ApiError::invalid_request(b.body.error().text);
     constexpr std::string_view content_type =
         Op::Body::kind == BodyKind::bytes ? "application/octet-stream" : "application/json";
-    return std::optional<RequestBody>(RequestBody{std::move(b.body).take_bytes(), std::string(content_type)});
+    return std::optional<RequestBody>(RequestBody{std::move(b.body).value(), std::string(content_type)});
   }
 }
 

@@ -16,7 +16,7 @@ constexpr std::string_view kJsonMediaType = "application/json";
 
 const std::string* first_slot_failure(std::span<const Slot> slots) {
   for (const Slot& slot : slots)
-    if (slot.failed()) return &slot.failure_text();
+    if (!slot.ok()) return &slot.error().text;
   return nullptr;
 }
 
@@ -30,15 +30,16 @@ std::string form_request_url(const OperationSpec& spec, std::string_view base_ur
       continue;
     }
     size_t close = path.find('}', i);
-    if (param < slots.size() && slots[param].present()) url += encode_path_segment(slots[param].wire_text());
+    if (param < slots.size() && slots[param].ok() && slots[param].value())
+      url += encode_path_segment(*slots[param].value());
     ++param;
     i = close;
   }
   std::vector<std::pair<std::string, std::string>> pairs;
   for (size_t q = 0; q < spec.query_count(); ++q) {
     size_t index = spec.path_param_count() + q;
-    if (index < slots.size() && slots[index].present())
-      pairs.emplace_back(std::string(spec.query[q].key), slots[index].wire_text());
+    if (index < slots.size() && slots[index].ok() && slots[index].value())
+      pairs.emplace_back(std::string(spec.query[q].key), *slots[index].value());
   }
   if (!pairs.empty()) {
     url += '?';
