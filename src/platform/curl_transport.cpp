@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -402,8 +403,10 @@ TrustStore choose_trust_store(const EnvLookup& env) {
   if (hashed) {
     trust.ca_path = path;
     // The system's bundle holds what the directories hold; another file (a
-    // company authority, say) is trusted beside them.
-    if (!file.empty() && !same_file(file.c_str(), X509_get_default_cert_file())) trust.ca_file = file;
+    // company authority, say) is trusted beside them. A name that leads to no
+    // readable file adds nothing, as before: the directories still serve.
+    if (!file.empty() && ::access(file.c_str(), R_OK) == 0 && !same_file(file.c_str(), X509_get_default_cert_file()))
+      trust.ca_file = file;
   } else {
     trust.ca_file = file;
   }

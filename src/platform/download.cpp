@@ -161,12 +161,17 @@ Result<DownloadResponse> Downloader::get(const std::string& url, std::size_t byt
   const char* effective = nullptr;
   curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective);
   std::string final_url = effective != nullptr ? effective : url;
+  curl_off_t connected_after = 0;
+  curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connected_after);
   curl_easy_reset(handle);
 
   if (transfer.error_status) return DownloadResponse{transfer.status, std::move(final_url), {}};
   if (transfer.exceeded) return Failure("response exceeded the size limit");
   if (transfer.out_of_memory) return failure("error reading response body from url (" + final_url + ")", "out of memory");
-  if (code == CURLE_OPERATION_TIMEDOUT && elapsed >= time_limit) return Failure("timed out");
+  // Once connected only the whole transfer's limit is left to run out (the
+  // library's clock may call it a moment before ours does); before that, the
+  // connection's own limit is told apart by the time taken.
+  if (code == CURLE_OPERATION_TIMEDOUT && (connected_after > 0 || elapsed >= time_limit)) return Failure("timed out");
   if (code != CURLE_OK) {
     const std::string cause = curl::description(code, error_buffer);
     if (transfer.final_head) return failure("error reading response body from url (" + final_url + ")", cause);

@@ -571,7 +571,10 @@ TEST_F(TrustStoreTest, HashedDirectoryFirstBundleOnlyWhenThereIsNone) {
       {{{"SSL_CERT_DIR", unhashed_.path()}, {"SSL_CERT_FILE", system_bundle_}}, {system_bundle_, ""}},
       // Beside hashed directories: any file but the system's own bundle.
       {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", certificate_link_}}, {certificate_link_, trusted_.path()}},
-      {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", "/some/bundle.pem"}}, {"/some/bundle.pem", trusted_.path()}},
+      {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", certificate_.cert_file()}},
+       {certificate_.cert_file(), trusted_.path()}},
+      // A name that leads to no file adds nothing beside them.
+      {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", "/some/bundle.pem"}}, {"", trusted_.path()}},
       {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", ""}}, {"", trusted_.path()}},
       {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", X509_get_default_cert_file()}}, {"", trusted_.path()}},
       {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", system_bundle_}}, {"", trusted_.path()}},
@@ -606,7 +609,8 @@ TEST_F(TrustStoreTest, PeersAreVerifiedAgainstTheChosenStore) {
       {wrong_.path(), certificate_link_, ""},
       {wrong_.path(), system_bundle_, untrusted},
       {wrong_.path(), other_.cert_file(), untrusted},
-      {wrong_.path(), missing, "error setting certificate file: " + missing},
+      {wrong_.path(), missing, untrusted},
+      {unhashed_.path(), missing, "error setting certificate file: " + missing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dir.value_or("-") + " " + c.file.value_or("-"));
