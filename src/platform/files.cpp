@@ -135,7 +135,9 @@ Result<unsigned> permission_bits(const std::string& path) {
 Status<> create_new_file(const std::string& path, std::string_view bytes, unsigned mode, IfTaken if_taken) {
   const auto permissions = static_cast<mode_t>(mode & 0777);
   // O_EXCL never opens an existing name, a link included; O_NOFOLLOW says so twice.
-  const auto create = [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions); };
+  const auto create = [&] {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+  };
   int fd = create();
   if (fd < 0 && errno == EEXIST && if_taken == IfTaken::ReplaceOnce && ::unlink(path.c_str()) == 0) fd = create();
   if (fd < 0) return system_failure(errno);

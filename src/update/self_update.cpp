@@ -66,9 +66,9 @@ std::string trimmed_text(std::string_view bytes) {
 }
 
 // Runs the build at `path` with "--version" and checks that it reports
-// `version` (the manifest's text as written).
-// The build runs in a process group of its own, and whatever it leaves running
-// is killed with it. A raised `stop` flag ends the trial early.
+// `version` (the manifest's text as written). The build runs in a process
+// group of its own, and whatever it leaves running is killed with it; a
+// raised `stop` flag ends the trial early.
 Status<> try_out(const std::string& path, const std::string& version, const UpdateLimits& limits,
                  const volatile std::sig_atomic_t* stop) {
   platform::SpawnOptions options;
