@@ -80,6 +80,13 @@ size_t on_download_body(char* data, size_t size, size_t count, void* user) noexc
   return length;
 }
 
+// Called by libcurl while a transfer goes on, also while nothing arrives;
+// non-zero ends the transfer.
+int on_download_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
+  const auto* stop = static_cast<const volatile std::sig_atomic_t*>(user);
+  return *stop != 0 ? 1 : 0;
+}
+
 }  // namespace
 
 struct Downloader::State {
@@ -149,6 +156,11 @@ Result<DownloadResponse> Downloader::get(const std::string& url, std::size_t byt
   opt(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
   opt(CURLOPT_WRITEFUNCTION, &on_download_body);
   opt(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+  if (settings.stop != nullptr) {
+    opt(CURLOPT_XFERINFOFUNCTION, &on_download_progress);
+    opt(CURLOPT_XFERINFODATA, const_cast<void*>(static_cast<const volatile void*>(settings.stop)));
+    opt(CURLOPT_NOPROGRESS, 0L);
+  }
   if (!set) return builder_error("the HTTP library refused a request setting");
 
   const auto started = std::chrono::steady_clock::now();
@@ -165,6 +177,7 @@ Result<DownloadResponse> Downloader::get(const std::string& url, std::size_t byt
   curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connected_after);
   curl_easy_reset(handle);
 
+  if (settings.stop != nullptr && *settings.stop != 0) return Failure("interrupted");
   if (transfer.error_status) return DownloadResponse{transfer.status, std::move(final_url), {}};
   if (transfer.exceeded) return Failure("response exceeded the size limit");
   if (transfer.out_of_memory) return failure("error reading response body from url (" + final_url + ")", "out of memory");

@@ -7,6 +7,7 @@
 // source, never leaves https.
 
 #include <chrono>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,9 @@ struct DownloadSettings {
   std::chrono::milliseconds connect_timeout{5'000};
   // Extra CA bundle to trust (tests with a throwaway certificate); empty = system trust store only.
   std::string extra_ca_file;
+  // When set, a transfer gives up soon after *stop becomes non-zero (a signal
+  // handler raises it), with "interrupted".
+  const volatile std::sig_atomic_t* stop = nullptr;
 };
 
 struct DownloadResponse {
@@ -34,6 +38,7 @@ struct DownloadResponse {
 
 // Why a GET did not complete.
 //   "timed out"                          the time limit passed first
+//   "interrupted"                        the stop flag was raised first
 //   "response exceeded the size limit"   more body bytes came than the limit;
 //                                        the transfer stops as soon as they arrive
 //   "error sending request for url (URL)", "error following redirect for url (URL)",

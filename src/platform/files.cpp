@@ -119,10 +119,16 @@ Result<unsigned> permission_bits(const std::string& path) {
   return static_cast<unsigned>(info.st_mode & 0777);
 }
 
-Status<> create_new_file(const std::string& path, std::string_view bytes, unsigned mode) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode & 0777));
+Status<> create_new_file(const std::string& path, std::string_view bytes, unsigned mode, IfTaken if_taken) {
+  const auto permissions = static_cast<mode_t>(mode & 0777);
+  // O_EXCL never opens an existing name, a link included; O_NOFOLLOW says so twice.
+  const auto create = [&] {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+  };
+  int fd = create();
+  if (fd < 0 && errno == EEXIST && if_taken == IfTaken::ReplaceOnce && ::unlink(path.c_str()) == 0) fd = create();
   if (fd < 0) return system_failure(errno);
-  int error = ::fchmod(fd, static_cast<mode_t>(mode & 0777)) == 0 ? 0 : errno;
+  int error = ::fchmod(fd, permissions) == 0 ? 0 : errno;
   if (error == 0) error = write_all(fd, bytes);
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   const int closed = close_checked(fd);
@@ -131,16 +137,6 @@ Status<> create_new_file(const std::string& path, std::string_view bytes, unsign
     ::unlink(path.c_str());
     return system_failure(error);
   }
-  return Ok{};
-}
-
-Status<> write_file(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return system_failure(errno);
-  int error = write_all(fd, bytes);
-  const int closed = close_checked(fd);
-  if (error == 0) error = closed;
-  if (error != 0) return system_failure(error);
   return Ok{};
 }
 

@@ -67,15 +67,22 @@ void hold_closed_standard_streams();
 // the file at `path`, links followed.
 Result<unsigned> permission_bits(const std::string& path);
 
-// Creates `path`, which must not exist yet, with exactly the permission bits
-// `mode` (the umask does not narrow them), writes all of `bytes`, flushes them
-// to the storage device and closes the file. When a step after the creation
-// fails, the file is removed again before the failure is returned, so a failure
-// never leaves a file behind.
-Status<> create_new_file(const std::string& path, std::string_view bytes, unsigned mode);
+// What create_new_file does when the name it is to create is already taken.
+enum class IfTaken {
+  Fail,  // the creation fails with the system's reason ("File exists")
+  // That entry is removed (a link itself, never what it points to) and the
+  // creation tried once more; when the name is taken again, that fails.
+  ReplaceOnce,
+};
 
-// Creates or truncates `path` and writes all of `bytes` to it.
-Status<> write_file(const std::string& path, std::string_view bytes);
+// Creates `path` as a new file with exactly the permission bits `mode` (the
+// umask does not narrow them), writes all of `bytes`, flushes them to the
+// storage device and closes the file. An existing file or link is never opened,
+// written or truncated: a taken name is handled as `if_taken` says. When a step
+// after the creation fails, the file is removed again before the failure is
+// returned, so a failure never leaves a file behind.
+Status<> create_new_file(const std::string& path, std::string_view bytes, unsigned mode,
+                         IfTaken if_taken = IfTaken::Fail);
 
 // Gives `from` the name `to` in one step, replacing a file of that name.
 Status<> rename_file(const std::string& from, const std::string& to);

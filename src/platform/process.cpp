@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,9 +12,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <utility>
+
+// glibc 2.34 and later close the descriptors of a spawned child themselves.
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+#define PLX_SPAWN_CLOSEFROM 1
+#endif
 
 extern char** environ;
 
@@ -62,12 +69,32 @@ int open_exit_fd(pid_t pid) {
 #endif
 }
 
-// Blocks until `pid` has been reaped; its outcome is of no interest.
-void reap(pid_t pid) {
+// Blocks until `pid` has been reaped; gives its wait status.
+int reap(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  return status;
 }
+
+#ifndef PLX_SPAWN_CLOSEFROM
+// Marks every descriptor above the standard three to be closed on exec, so
+// that a child started next inherits none of them.
+void close_others_on_exec() {
+  DIR* listing = ::opendir("/proc/self/fd");
+  if (listing == nullptr) {
+    const long limit = std::min(::sysconf(_SC_OPEN_MAX), 65536L);
+    for (int fd = 3; fd < limit; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return;
+  }
+  const int own = ::dirfd(listing);
+  while (const dirent* entry = ::readdir(listing)) {
+    const int fd = std::atoi(entry->d_name);
+    if (fd > 2 && fd != own) ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+  }
+  ::closedir(listing);
+}
+#endif
 
 }  // namespace
 
@@ -97,6 +124,12 @@ Result<ChildProcess> ChildProcess::spawn(const std::string& program, const std::
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   if (options.discard_stderr) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   else posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  // Nothing but the standard streams: no connection, no pipe of another child.
+#ifdef PLX_SPAWN_CLOSEFROM
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#else
+  close_others_on_exec();
+#endif
   // The child starts with no blocked signals and with SIGPIPE at its default,
   // whatever this process did with them.
   sigset_t no_signals;
@@ -106,7 +139,12 @@ Result<ChildProcess> ChildProcess::spawn(const std::string& program, const std::
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigmask(&attr, &no_signals);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (options.own_process_group) {
+    posix_spawnattr_setpgroup(&attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attr, flags);
 
   ChildProcess child;
   child.started_ = std::chrono::steady_clock::now();
@@ -141,6 +179,7 @@ Result<ChildProcess> ChildProcess::spawn(const std::string& program, const std::
 
   child.pid_ = pid;
   child.reaped_ = false;
+  child.own_group_ = options.own_process_group;
   child.out_fd_ = out[0];
   child.err_fd_ = err[0];
   for (int fd : {child.out_fd_, child.err_fd_})
@@ -168,6 +207,7 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
       out_fd_(std::exchange(other.out_fd_, -1)),
       err_fd_(std::exchange(other.err_fd_, -1)),
       reaped_(std::exchange(other.reaped_, true)),
+      own_group_(other.own_group_),
       started_(other.started_) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
@@ -177,6 +217,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     out_fd_ = std::exchange(other.out_fd_, -1);
     err_fd_ = std::exchange(other.err_fd_, -1);
     reaped_ = std::exchange(other.reaped_, true);
+    own_group_ = other.own_group_;
     started_ = other.started_;
   }
   return *this;
@@ -187,14 +228,20 @@ ChildProcess::~ChildProcess() { release(); }
 void ChildProcess::release() {
   close_fd(out_fd_);
   close_fd(err_fd_);
-  if (!reaped_ && pid_ > 0) {
-    ::kill(pid_, SIGKILL);
-    reap(pid_);
-    reaped_ = true;
-  }
+  kill_and_reap();
 }
 
-Result<ChildOutput, CollectFailure> ChildProcess::collect(size_t cap, std::chrono::milliseconds limit) {
+void ChildProcess::kill_and_reap() {
+  if (reaped_ || pid_ <= 0) return;
+  // Until the child is reaped its number cannot be reused, so the group is
+  // still the one it leads.
+  ::kill(own_group_ ? -pid_ : pid_, SIGKILL);
+  reap(pid_);
+  reaped_ = true;
+}
+
+Result<ChildOutput, CollectFailure> ChildProcess::collect(size_t cap, std::chrono::milliseconds limit,
+                                                          const volatile std::sig_atomic_t* stop) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = started_ + limit;
   ChildOutput output;
@@ -235,15 +282,12 @@ Result<ChildOutput, CollectFailure> ChildProcess::collect(size_t cap, std::chron
 
   while (out_fd_ >= 0 || err_fd_ >= 0 || !reaped_) {
     const auto now = Clock::now();
-    if (now >= deadline) {
-      if (!reaped_) {
-        ::kill(pid_, SIGKILL);
-        reap(pid_);
-        reaped_ = true;
-      }
+    const bool stopped = stop != nullptr && *stop != 0;
+    if (stopped || now >= deadline) {
+      kill_and_reap();
       close_fd(out_fd_);
       close_fd(err_fd_);
-      return fail(CollectFailure::Kind::timed_out);
+      return stopped ? fail(CollectFailure::Kind::stopped, "interrupted") : fail(CollectFailure::Kind::timed_out);
     }
 
     pollfd fds[3];
@@ -252,7 +296,9 @@ Result<ChildOutput, CollectFailure> ChildProcess::collect(size_t cap, std::chron
     if (err_fd_ >= 0) fds[count++] = {err_fd_, POLLIN, 0};
     if (!reaped_ && exit_fd >= 0) fds[count++] = {exit_fd, POLLIN, 0};
     auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-    if (!reaped_ && exit_fd < 0) wait = std::min<std::chrono::milliseconds>(wait, kTick);
+    // A signal that comes just before the poll would not interrupt it: the
+    // stop flag is looked at on the tick as well.
+    if ((!reaped_ && exit_fd < 0) || stop != nullptr) wait = std::min<std::chrono::milliseconds>(wait, kTick);
 
     const int ready = ::poll(fds, count, static_cast<int>(wait.count()));
     if (ready < 0) {
@@ -270,13 +316,16 @@ Result<ChildOutput, CollectFailure> ChildProcess::collect(size_t cap, std::chron
     }
 
     if (!reaped_) {
-      int status = 0;
-      const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-      if (done == pid_) {
+      // Looked at without reaping, so that the group of a child that has
+      // ended is killed while its number is still taken.
+      siginfo_t info{};
+      if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) < 0) {
+        if (errno != EINTR) return fail(CollectFailure::Kind::io_error, system_reason(errno));
+      } else if (info.si_pid == pid_) {
+        if (own_group_) ::kill(-pid_, SIGKILL);
+        const int status = reap(pid_);
         reaped_ = true;
         if (WIFEXITED(status)) output.exit_code = WEXITSTATUS(status);
-      } else if (done < 0 && errno != EINTR) {
-        return fail(CollectFailure::Kind::io_error, system_reason(errno));
       }
     }
   }

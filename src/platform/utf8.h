@@ -2,7 +2,7 @@
 
 // UTF-8 primitives shared by every layer: the length of the sequence at a
 // position, validity, the first error of a text, lossy conversion, encoding
-// one code point and counting code points. Messages that name a failure stay
+// one code point, counting code points and telling white space. Messages that name a failure stay
 // with their callers; these functions only say what the bytes are.
 //
 // Well-formed UTF-8 here is the strict form: no overlong encodings, no
@@ -110,5 +110,8 @@ inline void append_utf8(std::string& out, char32_t cp) {
 // The number of code points of UTF-8 `text`: every byte that is not a
 // continuation byte starts one.
 std::size_t count_code_points(std::string_view text);
+
+// Whether `c` is white space as Unicode defines it (the White_Space property).
+bool is_unicode_white_space(char32_t c);
 
 }  // namespace plx::platform

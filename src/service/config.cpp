@@ -36,15 +36,9 @@ bool is_loopback(const Url& url) {
   return false;
 }
 
-// The Unicode White_Space property.
-bool is_unicode_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 bool is_blank(std::string_view utf8) {
   for (char32_t c : platform::decode_utf8_lossy(utf8)) {
-    if (!is_unicode_white_space(c)) return false;
+    if (!platform::is_unicode_white_space(c)) return false;
   }
   return true;
 }

@@ -82,6 +82,7 @@ Result<std::string> fetch_one_time_credential(const Config& config, CredentialSc
       case platform::CollectFailure::Kind::output_limit:
         return Failure({"could not complete SSH authentication", "SSH output exceeded the limit"}, nullptr);
       case platform::CollectFailure::Kind::io_error:
+      case platform::CollectFailure::Kind::stopped:  // no stop flag is given here
         return Failure({"could not complete SSH authentication", failure.reason}, nullptr);
     }
   }

@@ -1,6 +1,7 @@
 #include "update/self_update.h"
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -14,7 +15,9 @@
 #include "platform/digest.h"
 #include "platform/download.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/signals.h"
 #include "platform/utf8.h"
 #include "update/status_file.h"
 #include "update/version.h"
@@ -22,21 +25,6 @@
 namespace plx::update {
 
 namespace {
-
-// The directory part of `path`, "." when it has none.
-std::string directory_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string join(const std::string& directory, std::string_view name) {
-  std::string out = directory;
-  if (!out.ends_with('/')) out += '/';
-  out += name;
-  return out;
-}
 
 // GET `url` within the limits. A status from 400 to 599 is a failure that
 // names the status and the URL the answer came from.
@@ -64,34 +52,32 @@ const std::string* published_digest(const api::JsonValue& manifest, const std::s
   return &digest->get_ref<const std::string&>();
 }
 
-// White space as Unicode defines it (the White_Space property).
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 // `bytes` read as UTF-8 (each ill-formed part as U+FFFD) with white space
 // trimmed from both ends.
 std::string trimmed_text(std::string_view bytes) {
   const std::u32string text = platform::decode_utf8_lossy(bytes);
   size_t begin = 0;
   size_t end = text.size();
-  while (begin < end && is_white_space(text[begin])) ++begin;
-  while (end > begin && is_white_space(text[end - 1])) --end;
+  while (begin < end && platform::is_unicode_white_space(text[begin])) ++begin;
+  while (end > begin && platform::is_unicode_white_space(text[end - 1])) --end;
   std::string out;
   for (size_t i = begin; i < end; ++i) platform::append_utf8(out, text[i]);
   return out;
 }
 
 // Runs the build at `path` with "--version" and checks that it reports
-// `version` (the manifest's text as written).
-Status<> try_out(const std::string& path, const std::string& version, const UpdateLimits& limits) {
+// `version` (the manifest's text as written). The build runs in a process
+// group of its own, and whatever it leaves running is killed with it; a
+// raised `stop` flag ends the trial early.
+Status<> try_out(const std::string& path, const std::string& version, const UpdateLimits& limits,
+                 const volatile std::sig_atomic_t* stop) {
   platform::SpawnOptions options;
   options.extra_environment = {{"PELLIX_NO_UPDATE", "1"}};
   options.discard_stderr = true;
+  options.own_process_group = true;
   auto child = platform::ChildProcess::spawn(path, {"--version"}, options);
   if (!child) return std::move(child.error());
-  auto output = child->collect(limits.trial_output_bytes, limits.trial_time);
+  auto output = child->collect(limits.trial_output_bytes, limits.trial_time, stop);
   const Failure wrong_version("downloaded update did not report version " + version);
   if (!output) {
     switch (output.error().kind) {
@@ -100,6 +86,7 @@ Status<> try_out(const std::string& path, const std::string& version, const Upda
       case platform::CollectFailure::Kind::output_limit:
         return wrong_version;
       case platform::CollectFailure::Kind::io_error:
+      case platform::CollectFailure::Kind::stopped:
         return Failure(output.error().reason);
     }
   }
@@ -108,11 +95,14 @@ Status<> try_out(const std::string& path, const std::string& version, const Upda
 }
 
 // Steps from building the client through the rename; success also when there
-// is nothing newer.
-Status<> attempt(const UpdateInputs& inputs) {
+// is nothing newer. Once `stop` is raised, the downloads and the trial give up
+// and nothing is installed.
+Status<> attempt(const UpdateInputs& inputs, const volatile std::sig_atomic_t* stop) {
   const UpdateLimits& limits = inputs.limits;
+  const Failure interrupted("interrupted");
   platform::DownloadSettings settings;
   settings.https_only = inputs.base_url.starts_with("https://");
+  settings.stop = stop;
   auto client = platform::Downloader::make(std::move(settings));
   if (!client) return std::move(client.error());
 
@@ -141,12 +131,14 @@ Status<> attempt(const UpdateInputs& inputs) {
   // tried out and stays runnable once installed.
   auto mode = platform::permission_bits(inputs.executable);
   if (!mode) return std::move(mode.error());
+  if (*stop != 0) return interrupted;
   const std::string temporary =
-      join(directory_of(inputs.executable), ".plx-update-" + std::to_string(inputs.pid));
+      platform::join_path(platform::directory_of(inputs.executable), ".plx-update-" + std::to_string(inputs.pid));
   if (auto created = platform::create_new_file(temporary, *build, *mode); !created) return std::move(created.error());
 
   // From here on the temporary build is ours: every failure removes it.
-  Status<> installed = try_out(temporary, latest_text, limits);
+  Status<> installed = try_out(temporary, latest_text, limits, stop);
+  if (installed && *stop != 0) installed = interrupted;
   if (installed) installed = platform::rename_file(temporary, inputs.executable);
   if (!installed) (void)platform::remove_file(temporary);
   return installed;
@@ -156,10 +148,17 @@ Status<> attempt(const UpdateInputs& inputs) {
 
 Status<> self_update(const UpdateInputs& inputs) {
   if (inputs.base_url.empty()) return Ok{};
-  Status<> outcome = attempt(inputs);
+  // SIGTERM, SIGINT or SIGHUP stops the attempt, which then cleans up as after
+  // any failure (the trial's group killed, the temporary build removed); the
+  // process then ends by that signal, recording nothing. A signal that comes
+  // after a successful attempt lets the status be recorded first.
+  const platform::TerminationSignals signals;
+  Status<> outcome = attempt(inputs, signals.flag());
+  if (!outcome) signals.end_if_caught();
   const std::string message =
       outcome ? std::string(kUpdateCompleted) : std::string(kUpdateUnavailable) + outcome.error().joined();
   record_status(inputs.status_dir, inputs.pid, message);
+  signals.end_if_caught();
   return outcome;
 }
 
@@ -174,7 +173,7 @@ Status<> self_update() {
   inputs.platform = build::kUpdatePlatform;
   inputs.executable = std::move(*executable);
   const std::string_view status_dir = build::kUpdateStatusDir;
-  inputs.status_dir = status_dir.empty() ? directory_of(inputs.executable) : std::string(status_dir);
+  inputs.status_dir = status_dir.empty() ? platform::directory_of(inputs.executable) : std::string(status_dir);
   inputs.pid = platform::current_process_id();
   return self_update(inputs);
 }

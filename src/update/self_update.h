@@ -43,7 +43,10 @@ inline constexpr std::string_view kUpdateUnavailable = "Update unavailable; the 
 
 // Runs one update attempt with `inputs` and records its outcome in the status
 // file; returns that outcome. Without an update source it returns at once,
-// touching neither the network nor any file.
+// touching neither the network nor any file. SIGTERM, SIGINT or SIGHUP during
+// the attempt stops it: the trial and everything it started are killed, the
+// temporary files removed, and the process ends by that signal without
+// recording a status; the executable is left as it was.
 Status<> self_update(const UpdateInputs& inputs);
 
 // The same with the settings this program was built with, the running

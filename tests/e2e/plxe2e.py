@@ -9,9 +9,10 @@ Three pieces, standard library only:
   next expected exchange is answered with 418 and recorded as a problem;
   verify() fails on such problems and on expected exchanges never received.
 - FakeSsh: an `ssh` script put first on PATH. Every run logs its arguments
-  (and so its scope, the last one) and answers like the service's SSH endpoint:
-  by default the one-time credential "pxot_cred{n}" for the n-th exchange of
-  the test, so a test can tell which credential went with which request.
+  (and so its scope, the last one) and the descriptors it was started with,
+  and answers like the service's SSH endpoint: by default the one-time
+  credential "pxot_cred{n}" for the n-th exchange of the test, so a test can
+  tell which credential went with which request.
   Scripted answers (output, error output, exit code) can replace the default.
 - Plx: runs the binary named by PLX_BINARY in a scrubbed environment and
   compares standard output, standard error and exit status exactly.
@@ -241,6 +242,15 @@ class FakeService:
 
 _FAKE_SSH = r'''#!{python}
 import json, os, sys, time
+# The descriptors it was started with: listed before anything else is opened.
+# The listing's own descriptor is closed again once it is read.
+fds = []
+for name in os.listdir("/proc/self/fd"):
+    try:
+        os.fstat(int(name))
+        fds.append(int(name))
+    except OSError:
+        pass
 state = os.environ["FAKE_SSH_STATE"]
 log = os.path.join(state, "log.jsonl")
 n = 1
@@ -248,7 +258,7 @@ if os.path.exists(log):
     with open(log) as f:
         n = sum(1 for _ in f) + 1
 with open(log, "a") as f:
-    f.write(json.dumps({{"argv": sys.argv[1:], "stdin": sys.stdin.read()}}) + "\n")
+    f.write(json.dumps({{"argv": sys.argv[1:], "stdin": sys.stdin.read(), "fds": sorted(fds)}}) + "\n")
 answer = {{"stdout": "{prefix}cred%d\n" % n}}
 answers = os.path.join(state, "answers.json")
 if os.path.exists(answers):
@@ -291,6 +301,14 @@ class FakeSsh:
 
     def scopes(self):
         return [argv[-1] for argv in self.calls()]
+
+    def descriptors(self):
+        """The descriptors each exchange was started with, in order."""
+        path = os.path.join(self.state_dir, "log.jsonl")
+        if not os.path.exists(path):
+            return []
+        with open(path) as f:
+            return [json.loads(line)["fds"] for line in f]
 
     @staticmethod
     def credential(n):

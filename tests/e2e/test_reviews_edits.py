@@ -144,6 +144,17 @@ class PullEdit(PlxTestCase):
                    stderr="Base branch updated, but title/description editing failed\n"
                           "error: 409 Conflict: Pull request changed\n")
 
+    def test_ssh_gets_no_descriptor_of_ours(self):
+        # The second credential is fetched while the connection of the first
+        # request is still open: ssh must not get it, nor anything else.
+        self.service.expect("POST", PULLS + "/transition", auth=FakeSsh.credential(1),
+                            body={"action": "retarget", "target_ref": "release"}, reply={})
+        self.service.expect("PATCH", PULLS, auth=FakeSsh.credential(2), body={"title": "New"},
+                            reply=PULL)
+        self.check(["pr", "edit", "acme/widgets", "5", "--base", "release", "--title", "New"],
+                   stdout=pretty(PULL), ssh_scopes=["repo:write", "repo:write"])
+        self.assertEqual(self.ssh.descriptors(), [[0, 1, 2], [0, 1, 2]])
+
     def test_failed_description_read(self):
         self.write_file("a.png", PNG)
         self.service.expect("GET", PULLS, auth=TOKEN, status=403, reply={"error": "Forbidden"})

@@ -1,13 +1,16 @@
 // The file layer's own promises that the readers built on it cannot show:
-// who closes a descriptor, and reading from pipes.
+// who closes a descriptor, reading from pipes, and creating a file without
+// ever writing through a name that was there before.
 
 #include "platform/files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <utility>
@@ -124,6 +127,66 @@ TEST(File, MovedFileKeepsItsDescriptorOpen) {
   auto read = target.read_at_most(100);
   ASSERT_TRUE(read.ok()) << read.error().joined();
   EXPECT_EQ(*read, "kept");
+}
+
+TEST(CreateNewFile, NeverOpensWhatHoldsTheNameAlready) {
+  // What the name holds before the call: nothing, a file (with a second name
+  // elsewhere), a link to a file, a link to nowhere, or a directory.
+  enum class Holder { Nothing, File, Link, DanglingLink, Directory };
+  struct Case {
+    const char* name;
+    Holder holder;
+    IfTaken if_taken;
+    std::string failure;  // "" = created
+  };
+  const Case cases[] = {
+      {"free name", Holder::Nothing, IfTaken::Fail, ""},
+      {"free name, replacing", Holder::Nothing, IfTaken::ReplaceOnce, ""},
+      {"file", Holder::File, IfTaken::Fail, "File exists"},
+      {"link", Holder::Link, IfTaken::Fail, "File exists"},
+      {"link to nowhere", Holder::DanglingLink, IfTaken::Fail, "File exists"},
+      {"directory", Holder::Directory, IfTaken::Fail, "File exists"},
+      {"file, replaced", Holder::File, IfTaken::ReplaceOnce, ""},
+      {"link, replaced", Holder::Link, IfTaken::ReplaceOnce, ""},
+      {"link to nowhere, replaced", Holder::DanglingLink, IfTaken::ReplaceOnce, ""},
+      {"directory, not removed", Holder::Directory, IfTaken::ReplaceOnce, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::ScratchDir scratch{"plx-files"};
+    const std::string target = scratch.write("target", "precious");
+    const std::string path = scratch.file("new");
+    switch (c.holder) {
+      case Holder::Nothing: break;
+      case Holder::File: ASSERT_EQ(::link(target.c_str(), path.c_str()), 0); break;
+      case Holder::Link: ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0); break;
+      case Holder::DanglingLink: ASSERT_EQ(::symlink(scratch.file("absent").c_str(), path.c_str()), 0); break;
+      case Holder::Directory:
+        ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+        scratch.write("new/inside", "kept");
+        break;
+    }
+
+    const Status<> created = create_new_file(path, "fresh", 0640, c.if_taken);
+    if (c.failure.empty()) {
+      ASSERT_TRUE(created.ok()) << created.error().joined();
+      struct stat info {};
+      ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+      EXPECT_TRUE(S_ISREG(info.st_mode));
+      EXPECT_EQ(info.st_mode & 0777, 0640u);
+      EXPECT_EQ(info.st_nlink, 1u);
+      EXPECT_EQ(File::open_for_reading(path).value().read_at_most(100).value(), "fresh");
+    } else {
+      ASSERT_FALSE(created.ok());
+      EXPECT_EQ(created.error().joined(), c.failure);
+    }
+    // Whatever held the name, nothing was written through it.
+    EXPECT_EQ(File::open_for_reading(target).value().read_at_most(100).value(), "precious");
+    EXPECT_FALSE(std::filesystem::exists(scratch.file("absent")));
+    if (c.holder == Holder::Directory) {
+      EXPECT_EQ(File::open_for_reading(scratch.file("new/inside")).value().read_at_most(100).value(), "kept");
+    }
+  }
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/environment.h"
+#include "support/scratch_dir.h"
 
 namespace plx::platform {
 namespace {
@@ -30,6 +36,29 @@ Result<ChildOutput, CollectFailure> run_sh(const std::string& script, std::vecto
 
 // True once `pid` no longer exists at all (a zombie would still be found).
 bool gone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+// True once `pid`, which is not our child, has ended: it no longer exists or
+// is a zombie left to whoever adopted it. A killed process may take a moment
+// to go, so this waits for it, up to a generous bound.
+bool ended(long pid) {
+  for (int i = 0; i < 1000; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const size_t close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// The first line of the file at `path`, or "" when there is none yet.
+std::string first_line(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
 
 TEST(ChildProcess, PassesArgumentsVerbatimWithoutAShell) {
   auto result = run_sh("printf '[%s]' \"$@\"", {"a b", "$HOME", "; echo hi", "*", "", "'\"\\"});
@@ -156,6 +185,92 @@ TEST(ChildProcess, ExtraEnvironmentAndDiscardedStandardError) {
   EXPECT_EQ(result->out, "kept new a=b\n1\n/dev/null\n");
   EXPECT_EQ(result->err, "");
   EXPECT_EQ(result->exit_code, 0);
+}
+
+TEST(ChildProcess, GetsNoDescriptorButItsStandardStreams) {
+  // Descriptors this process holds open across exec, as a socket of a library
+  // or a pipe of another child would be.
+  int held[2];
+  ASSERT_EQ(::pipe(held), 0);
+  int sockets[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+  const int high = ::fcntl(held[0], F_DUPFD, 200);
+  ASSERT_GE(high, 200);
+  const SpawnOptions plain;
+  SpawnOptions every;
+  every.discard_stderr = true;
+  every.own_process_group = true;
+  for (const SpawnOptions& options : {plain, every}) {
+    auto child = ChildProcess::spawn("ls", {"/proc/self/fd"}, options);
+    ASSERT_TRUE(child.ok()) << child.error().joined();
+    auto result = child->collect(4096, 20s);
+    ASSERT_TRUE(result.ok());
+    // 3 is the listing's own descriptor, opened by ls itself.
+    EXPECT_EQ(result->out, "0\n1\n2\n3\n");
+  }
+  for (int fd : {held[0], held[1], sockets[0], sockets[1], high}) ::close(fd);
+}
+
+TEST(ChildProcess, NothingOfAProcessGroupOutlivesItsLeader) {
+  // Each child starts a background process and writes its number to a file;
+  // the background process is killed with the group however the child ends.
+  struct Case {
+    const char* name;
+    const char* script;  // $1: the file for the background process's number
+    std::chrono::milliseconds limit;
+    bool completes;  // collect() gives the output rather than a failure
+    bool collect;    // the child is collected at all, rather than let go
+  };
+  const Case cases[] = {
+      {"exits, leaving it behind", "sleep 100 >/dev/null 2>&1 & echo $! >\"$1\"; echo done", 20s, true, true},
+      {"exits, leaving it holding the output pipe", "sleep 100 & echo $! >\"$1\"; echo done", 20s, true, true},
+      {"a grandchild, holding the output pipe",
+       "sh -c 'sleep 100 & echo $! >\"$1\"; wait' sh \"$1\" & until [ -s \"$1\" ]; do sleep 0.01; done; echo done",
+       20s, true, true},
+      {"times out", "yes >/dev/null & echo $! >\"$1\"; exec sleep 100", 1s, false, true},
+      {"let go while running", "sleep 100 & echo $! >\"$1\"; exec sleep 100", 20s, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchDir dir("plx-group");
+    const std::string marker = dir.file("background");
+    SpawnOptions options;
+    options.own_process_group = true;
+    {
+      auto child = ChildProcess::spawn("sh", {"-c", c.script, "sh", marker}, options);
+      ASSERT_TRUE(child.ok()) << child.error().joined();
+      if (c.collect) {
+        auto result = child->collect(4096, c.limit);
+        EXPECT_EQ(result.ok(), c.completes);
+        if (result.ok()) {
+          EXPECT_EQ(result->out, "done\n");
+        }
+      } else {
+        while (first_line(marker).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    const std::string background = first_line(marker);
+    ASSERT_FALSE(background.empty());
+    EXPECT_TRUE(ended(std::stol(background))) << background;
+  }
+}
+
+TEST(ChildProcess, ARaisedStopFlagEndsTheCollection) {
+  test::ScratchDir dir("plx-group");
+  const std::string marker = dir.file("background");
+  SpawnOptions options;
+  options.own_process_group = true;
+  auto child = ChildProcess::spawn("sh", {"-c", "sleep 100 & echo $! >\"$1\"; exec sleep 100", "sh", marker}, options);
+  ASSERT_TRUE(child.ok());
+  const long pid = child->id();
+  while (first_line(marker).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const volatile std::sig_atomic_t stop = SIGTERM;
+  auto result = child->collect(4096, 100s, &stop);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().kind, CollectFailure::Kind::stopped);
+  EXPECT_EQ(result.error().reason, "interrupted");
+  EXPECT_TRUE(gone(pid));
+  EXPECT_TRUE(ended(std::stol(first_line(marker))));
 }
 
 }  // namespace

@@ -138,5 +138,16 @@ TEST(CountCodePoints, CountsUnicodeScalarValues) {
   EXPECT_EQ(count_code_points("\xf0\x9f\x87\xab\xf0\x9f\x87\xb7"), 2u);  // flag: two code points
 }
 
+TEST(IsUnicodeWhiteSpace, FollowsTheWhiteSpaceProperty) {
+  // Each range of the property with its neighbours on both sides, and the
+  // characters that look blank but are not white space.
+  const char32_t white[] = {0x09,   0x0D,   0x20,   0x85,   0xA0,   0x1680, 0x2000,
+                            0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+  const char32_t other[] = {0x00, 0x08, 0x0E, 0x1F, 0x21, 0x84, 0x86, 0x9F, 0xA1, 0x167F, 0x1681, 0x180E, 0x1FFF,
+                            0x200B, 0x200D, 0x2027, 0x202A, 0x2060, 0x2800, 0x3001, 0xFEFF, 0xFFFD, 0x10FFFF};
+  for (char32_t c : white) EXPECT_TRUE(is_unicode_white_space(c)) << std::hex << static_cast<unsigned>(c);
+  for (char32_t c : other) EXPECT_FALSE(is_unicode_white_space(c)) << std::hex << static_cast<unsigned>(c);
+}
+
 }  // namespace
 }  // namespace plx::platform

@@ -1,15 +1,21 @@
 #include "update/self_update.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ascii.h"
@@ -59,6 +65,10 @@ std::string read_file(const std::string& path) {
 class UpdateSource {
  public:
   std::map<std::string, std::string> answers;  // path -> raw HTTP response
+  // A path whose answer stops after what `answers` holds for it: the
+  // connection then stays open and silent until the client goes away.
+  std::string stalling_path;
+  std::atomic<bool> stalled{false};  // the stalling answer has been sent
 
   void serve() {
     server_ = std::make_unique<test::FakeHttpServer>([this](test::FakeConnection& connection) {
@@ -69,6 +79,11 @@ class UpdateSource {
         const std::string path = request.substr(start, request.find(' ', start) - start);
         const auto answer = answers.find(path);
         connection.write(answer != answers.end() ? answer->second : http_response("404 Not Found", "missing"));
+        if (path == stalling_path) {
+          stalled = true;
+          connection.wait_for_close(60'000);
+          return;
+        }
       }
     });
   }
@@ -344,6 +359,244 @@ TEST_F(SelfUpdate, AFailedStatusWriteLeavesNoTemporaryStatusFile) {
   inputs_.status_dir = dir_.file("absent");
   EXPECT_TRUE(self_update(inputs_).ok());
   EXPECT_FALSE(std::filesystem::exists(dir_.file("absent")));
+}
+
+TEST_F(SelfUpdate, NamesPlantedInTheDirectoriesAreNeverWrittenThrough) {
+  // Someone who can write the directories plants names where the routine
+  // writes: links to a file elsewhere, a second name of that file, a directory.
+  enum class Planted { Link, HardLink, Directory };
+  struct Case {
+    const char* name;
+    std::string at;  // the planted name
+    Planted planted;
+    std::string outcome;  // "" = installed
+    bool recorded;        // the status file holds the outcome
+  };
+  const std::string temporary_build = ".plx-update-4242";
+  const std::string temporary_status = ".pellix-update-status-4242";
+  const Case cases[] = {
+      {"link as the temporary build", temporary_build, Planted::Link, "File exists", true},
+      {"link to nowhere as the temporary build", temporary_build, Planted::Link, "File exists", true},
+      {"link as the temporary status", temporary_status, Planted::Link, "", true},
+      {"second name as the temporary status", temporary_status, Planted::HardLink, "", true},
+      {"link as the status file", ".pellix-update-status", Planted::Link, "", true},
+      {"directory as the temporary status", temporary_status, Planted::Directory, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchDir dir("plx-update");
+    test::ScratchDir elsewhere("plx-elsewhere");
+    const std::string executable = dir.write("plx", kOldBuild);
+    ::chmod(executable.c_str(), 0755);
+    const std::string target = elsewhere.write("passwd", "precious\n");
+    const std::string planted = dir.file(c.at);
+    switch (c.planted) {
+      case Planted::Link:
+        ASSERT_EQ(::symlink(std::string(c.name).find("nowhere") != std::string::npos ? elsewhere.file("absent").c_str()
+                                                                                       : target.c_str(),
+                            planted.c_str()),
+                  0);
+        break;
+      case Planted::HardLink: ASSERT_EQ(::link(target.c_str(), planted.c_str()), 0); break;
+      case Planted::Directory:
+        ASSERT_TRUE(std::filesystem::create_directory(planted));
+        elsewhere.write("keep", "");
+        std::filesystem::copy_file(elsewhere.file("keep"), planted + "/keep");
+        break;
+    }
+    const std::string build = build_reporting("9.9.9");
+    UpdateSource source;
+    source.answers["/latest.json"] = http_response("200 OK", manifest("9.9.9", platform::sha256_hex(build)));
+    source.answers[std::string("/plx-") + kPlatform] = http_response("200 OK", build);
+    source.serve();
+    UpdateInputs inputs = inputs_;
+    inputs.base_url = source.base();
+    inputs.executable = executable;
+    inputs.status_dir = dir.path();
+
+    const Status<> outcome = self_update(inputs);
+    EXPECT_EQ(outcome.ok(), c.outcome.empty());
+    EXPECT_EQ(read_file(target), "precious\n");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.file("absent")));
+    EXPECT_EQ(read_file(executable), c.outcome.empty() ? build : kOldBuild);
+    const std::string status_file = dir.file(".pellix-update-status");
+    if (c.recorded) {
+      EXPECT_EQ(read_file(status_file), c.outcome.empty() ? kCompleted : kUnavailable + c.outcome + "\n");
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(status_file)));
+      EXPECT_EQ(std::filesystem::status(status_file).permissions(), static_cast<std::filesystem::perms>(0644));
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(status_file)));
+    }
+    // The temporary status is gone unless a directory holds its name, which stays as it was.
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(dir.file(temporary_status))),
+              c.planted == Planted::Directory);
+    if (c.planted == Planted::Directory) {
+      EXPECT_TRUE(std::filesystem::exists(planted + "/keep"));
+    }
+  }
+}
+
+// The first line of the file at `path`, or "" when there is none yet.
+std::string first_line(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// True once the process `pid`, not a child of ours, has ended: it no longer
+// exists or is a zombie left to whoever adopted it. A killed process may take
+// a moment to go, so this waits for it, up to a generous bound.
+bool ended(long pid) {
+  for (int i = 0; i < 1000; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const size_t close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+// Every number in the first line of the file at `path`.
+std::vector<long> numbers_in(const std::string& path) {
+  std::istringstream in(first_line(path));
+  std::vector<long> out;
+  for (long n = 0; in >> n;) out.push_back(n);
+  return out;
+}
+
+TEST_F(SelfUpdate, NothingTheTrialStartsOutlivesIt) {
+  // Each build starts processes in the background and writes their numbers
+  // (and its own) to a file outside the directory.
+  test::ScratchDir elsewhere("plx-elsewhere");
+  const std::string marker = elsewhere.file("pids");
+  struct Case {
+    const char* name;
+    std::string body;  // after "#!/bin/sh\n"
+    std::string outcome;
+  };
+  const std::string record = "echo $$ $! $b >'" + marker + "'\n";
+  const Case cases[] = {
+      {"reports and leaves a process behind", "sleep 100 >/dev/null 2>&1 & b=$!\nyes >/dev/null &\n" + record +
+                                                  "echo 'plx 9.9.9'\n", ""},
+      {"reports and leaves a process holding its output", "sleep 100 & b=$!\nyes >/dev/null &\n" + record +
+                                                              "echo 'plx 9.9.9'\n", ""},
+      {"never answers", "sleep 100 & b=$!\nyes >/dev/null &\n" + record + "exec sleep 100\n",
+       "downloaded update did not start in time"},
+      {"reports a wrong version", "sleep 100 & b=$!\nyes >/dev/null &\n" + record + "echo 'plx 1.0.0'\n",
+       "downloaded update did not report version 9.9.9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(marker);
+    test::ScratchDir dir("plx-update");
+    const std::string executable = dir.write("plx", kOldBuild);
+    ::chmod(executable.c_str(), 0755);
+    const std::string build = "#!/bin/sh\n" + c.body;
+    UpdateSource source;
+    source.answers["/latest.json"] = http_response("200 OK", manifest("9.9.9", platform::sha256_hex(build)));
+    source.answers[std::string("/plx-") + kPlatform] = http_response("200 OK", build);
+    source.serve();
+    UpdateInputs inputs = inputs_;
+    inputs.base_url = source.base();
+    inputs.executable = executable;
+    inputs.status_dir = dir.path();
+    inputs.limits.trial_time = 1s;
+
+    const Status<> outcome = self_update(inputs);
+    EXPECT_EQ(outcome.ok(), c.outcome.empty());
+    if (!outcome.ok()) {
+      EXPECT_EQ(outcome.error().joined(), c.outcome);
+    }
+    const std::vector<long> pids = numbers_in(marker);
+    ASSERT_EQ(pids.size(), 3u);
+    for (long pid : pids) EXPECT_TRUE(ended(pid)) << pid;
+  }
+}
+
+TEST_F(SelfUpdate, TheTrialGetsNoDescriptorOfOurs) {
+  // While the trial runs, the connection to the update source is still open.
+  test::ScratchDir elsewhere("plx-elsewhere");
+  const std::string listing = elsewhere.file("fds");
+  const std::string build = "#!/bin/sh\nls /proc/self/fd >'" + listing + "'\necho 'plx 9.9.9'\n";
+  publish("9.9.9", build);
+  ASSERT_TRUE(run().ok());
+  // 0 to 2: the standard streams; 3: the listing's own descriptor, opened by ls.
+  EXPECT_EQ(read_file(listing), "0\n1\n2\n3\n");
+}
+
+// Runs the routine with `inputs` in a process of its own, sends it
+// `signal_number` as soon as `ready` says so, and gives its wait status.
+int run_interrupted(const UpdateInputs& inputs, int signal_number, const std::function<bool()>& ready) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    (void)self_update(inputs);
+    ::_exit(0);
+  }
+  EXPECT_GT(pid, 0);
+  const auto give_up = std::chrono::steady_clock::now() + 60s;
+  while (!ready() && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(5ms);
+  EXPECT_TRUE(ready()) << "never ready";
+  ::kill(pid, signal_number);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > give_up + 60s) {
+      ADD_FAILURE() << "the interrupted routine did not end";
+      ::kill(pid, SIGKILL);
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  return status;
+}
+
+TEST_F(SelfUpdate, ASignalDuringTheDownloadOrTrialEndsItWithNothingLeftBehind) {
+  test::ScratchDir elsewhere("plx-elsewhere");
+  const std::string marker = elsewhere.file("pids");
+  // A trial that never answers, with a process in the background.
+  const std::string hanging = "#!/bin/sh\nsleep 100 &\necho $$ $! >'" + marker + "'\nexec sleep 100\n";
+  struct Case {
+    int signal_number;
+    bool during_trial;  // otherwise during the download of the build
+  };
+  const Case cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}, {SIGINT, true},
+                        {SIGHUP, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.signal_number) + (c.during_trial ? " during the trial" : " during the download"));
+    std::filesystem::remove(marker);
+    test::ScratchDir dir("plx-update");
+    const std::string executable = dir.write("plx", kOldBuild);
+    ::chmod(executable.c_str(), 0755);
+    const std::string build_path = std::string("/plx-") + kPlatform;
+    UpdateSource source;
+    source.answers["/latest.json"] = http_response("200 OK", manifest("9.9.9", platform::sha256_hex(hanging)));
+    if (c.during_trial) {
+      source.answers[build_path] = http_response("200 OK", hanging);
+    } else {
+      // Half of a large build, then nothing more.
+      source.answers[build_path] = "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n" + std::string(500'000, '#');
+      source.stalling_path = build_path;
+    }
+    source.serve();
+    UpdateInputs inputs = inputs_;
+    inputs.base_url = source.base();
+    inputs.executable = executable;
+    inputs.status_dir = dir.path();
+    inputs.limits.trial_time = 100s;
+
+    const int status = run_interrupted(inputs, c.signal_number, [&] {
+      return c.during_trial ? numbers_in(marker).size() == 2 : source.stalled.load();
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal_number) << status;
+    // No temporary build, no status (temporary or not); the executable as it was.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"plx"});
+    EXPECT_EQ(read_file(executable), kOldBuild);
+    for (long pid : numbers_in(marker)) EXPECT_TRUE(ended(pid)) << pid;
+  }
 }
 
 TEST_F(SelfUpdate, AnUnreachableSourceIsAFailedCheck) {
