@@ -1,18 +1,22 @@
 #pragma once
 
 // The command tree as data: every command, subcommand, option and positional
-// value with its forms, value kind, rules and help text, in declaration order.
-// The generic parser (parser.h) walks the arguments against it and renders
-// help, usage lines and usage errors from it; nothing else describes the
-// command line.
+// value with its forms, value kind, rules and help text, in declaration order,
+// and for each argument the field of its command's record that it fills. The
+// generic parser (parser.h) walks the arguments against it and renders help,
+// usage lines and usage errors from it; the filler (fill.h) reads the matches
+// into the records through it; nothing else describes the command line.
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/values.h"
 
 namespace plx::cli {
+
+struct Matches;  // parser.h
 
 enum class ValueKind {
   Text,           // any UTF-8 text, the empty text included
@@ -29,8 +33,13 @@ enum class ValueKind {
   Version,        // the -V/--version flag of the top level
 };
 
+// Reads an argument's values (one per occurrence, in order; none when it was
+// not matched) into the record field the argument is bound to. Gives the fault
+// when they do not fit the field: a fault of the tree, never of the command line.
+using FieldFill = std::optional<std::string> (*)(void* record, const std::vector<Value>& values);
+
 struct ArgSpec {
-  std::string id;                                // the record field it fills
+  std::string id;                                // its name in the matches; gives the long form and value name
   bool positional = false;                       // positional value (else an option or flag)
   std::string long_name;                         // option: long form without "--"
   char short_name = 0;                           // option: short form, 0 when none
@@ -46,11 +55,19 @@ struct ArgSpec {
   bool repeatable = false;                       // option that may repeat; values are appended
   bool multiple = false;                         // positional that takes one or more values
   bool global = false;                           // accepted at every level below its declaration
+  FieldFill fill = nullptr;                      // fills its field of the command's record; null: fills none
+  bool field_needs_value = false;                // that field holds exactly one value (not optional, not a list)
 
   bool takes_value() const { return kind != ValueKind::Flag && kind != ValueKind::Help && kind != ValueKind::Version; }
   // The argument as help and errors show it: "--ssh-port <SSH_PORT>", "--draft", "<REPOSITORY>", "<USERNAMES>...".
   std::string display() const;
 };
+
+struct CommandSpec;
+
+// Makes the record of a command that runs from that command's matches and puts
+// it into `out`; gives the fault when a field cannot be filled (see FieldFill).
+using MakeRecord = std::optional<std::string> (*)(const CommandSpec& command, const Matches& matches, Commands& out);
 
 struct CommandSpec {
   std::string name;                      // the command's word
@@ -61,6 +78,10 @@ struct CommandSpec {
   bool subcommand_required = false;      // a subcommand must follow
   bool help_when_empty = false;          // given nothing of its own level: print help instead of parsing
   bool is_help_subcommand = false;       // the generated `help` subcommand
+  // A command that runs (one without subcommands): the number of the record
+  // it fills (cli.h) and how that record is made.
+  std::optional<std::size_t> record;
+  MakeRecord make = nullptr;
 
   const ArgSpec* find_arg(std::string_view id) const;
   const ArgSpec* find_long(std::string_view long_name) const;
@@ -73,11 +94,5 @@ struct CommandSpec {
 // subcommands, and the global options copied into every command below the top.
 // Environment values are read through `env` now, once.
 CommandSpec build_cli_command(const platform::EnvLookup& env);
-
-// The seven commands added to the top level, in order (used by build_cli_command).
-CommandSpec build_subcommands(CommandSpec top);
-// The subcommands of the `issue` and `pr` groups, appended in order.
-CommandSpec build_issue_subcommands(CommandSpec issue);
-CommandSpec build_pr_subcommands(CommandSpec pr);
 
 }  // namespace plx::cli
