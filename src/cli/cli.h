@@ -424,7 +424,7 @@ constexpr std::size_t record_index(std::type_identity<std::variant<G...>>) {
 }
 
 template <class F, class... G>
-void for_each_record(F&& f, std::type_identity<std::variant<G...>>) {
+constexpr void for_each_record(F&& f, std::type_identity<std::variant<G...>>) {
   (
       [&] {
         if constexpr (requires { G::command; }) {
@@ -481,7 +481,7 @@ T* record_of(Commands& command) {
 
 // Calls `f(std::type_identity<T>{})` for every command record T, in order.
 template <class F>
-void for_each_record(F&& f) {
+constexpr void for_each_record(F&& f) {
   detail::for_each_record(f, std::type_identity<Commands>{});
 }
 

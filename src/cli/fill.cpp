@@ -1,10 +1,31 @@
 #include "cli/fill.h"
 
+#include <array>
+#include <type_traits>
+
 namespace plx::cli {
 
 namespace {
 
 const std::vector<Value> kNoValues;
+
+// Puts a default record of type T into `command` and gives that record.
+template <class T>
+void* emplace_record(Commands& command) {
+  auto& held = command.emplace<CommandOf<T>>();
+  if constexpr (std::is_same_v<CommandOf<T>, T>) {
+    return &held;
+  } else {
+    return &held.command.template emplace<T>();
+  }
+}
+
+// emplace_record of each record, by its number.
+constexpr auto kEmplace = [] {
+  std::array<void* (*)(Commands&), kRecordCount> emplace{};
+  for_each_record([&]<class T>(std::type_identity<T>) { emplace[kRecordIndex<T>] = emplace_record<T>; });
+  return emplace;
+}();
 
 }  // namespace
 
@@ -15,9 +36,10 @@ std::string wrong_value_type(const Value& value, const Value& wanted) {
 
 std::optional<std::string> fill_fields(void* record, const std::vector<ArgSpec>& args, const Matches& matches) {
   for (const ArgSpec& arg : args) {
-    if (!arg.fill) continue;
+    if (!arg.field.field) continue;
     const auto matched = matches.args.find(arg.id);
-    if (auto fault = arg.fill(record, matched == matches.args.end() ? kNoValues : matched->second.values)) {
+    const std::vector<Value>& values = matched == matches.args.end() ? kNoValues : matched->second.values;
+    if (auto fault = arg.field.read(arg.field.field(record), values)) {
       return "'" + arg.id + "': " + *fault;
     }
   }
@@ -40,8 +62,10 @@ std::variant<Cli, ParseExit> fill_cli(const Matches& matches, const CommandSpec&
     if (!sub) return internal("no subcommand '" + level->subcommand_name + "' below '" + command->name + "'");
     command = sub;
     level = level->subcommand.get();
-  } while (!command->make);
-  if (auto fault = command->make(*command, *level, cli.command)) return internal(*fault);
+  } while (!command->record);
+  if (*command->record >= kEmplace.size()) return internal("no record number " + std::to_string(*command->record));
+  void* record = kEmplace[*command->record](cli.command);
+  if (auto fault = fill_fields(record, command->args, *level)) return internal(*fault);
   return cli;
 }
 

@@ -106,12 +106,12 @@ constexpr ValueKind default_kind() {
 // The fault of a value that the field cannot take.
 std::string wrong_value_type(const Value& value, const Value& wanted);
 
-// The FieldFill of the argument bound to `Field` (a member pointer).
-template <auto Field>
-std::optional<std::string> fill_field(void* record, const std::vector<Value>& values) {
-  using Type = FieldType<typename MemberOf<decltype(Field)>::Field>;
+// FieldBinding::read for a field of type F.
+template <class F>
+std::optional<std::string> read_field(void* field_pointer, const std::vector<Value>& values) {
+  using Type = FieldType<F>;
   using E = typename Type::Element;
-  auto& field = static_cast<RecordOf<Field>*>(record)->*Field;
+  F& field = *static_cast<F*>(field_pointer);
   if constexpr (Type::kList) {
     for (const Value& value : values) {
       const E* element = std::get_if<E>(&value);
@@ -130,18 +130,25 @@ std::optional<std::string> fill_field(void* record, const std::vector<Value>& va
   return std::nullopt;
 }
 
-// Fills the fields of `record` that `args` are bound to from `matches`; gives
-// the first fault, naming its argument.
-std::optional<std::string> fill_fields(void* record, const std::vector<ArgSpec>& args, const Matches& matches);
-
-// The MakeRecord of a command whose record is T.
-template <CommandRecord T>
-std::optional<std::string> make_record(const CommandSpec& command, const Matches& matches, Commands& out) {
-  T record{};
-  if (auto fault = fill_fields(&record, command.args, matches)) return fault;
-  out = make_command(std::move(record));
-  return std::nullopt;
+// FieldBinding::field for the field `Field` (a member pointer).
+template <auto Field>
+void* field_of(void* record) {
+  return &(static_cast<RecordOf<Field>*>(record)->*Field);
 }
+
+// The binding of an argument to the field `Field`.
+template <auto Field>
+constexpr FieldBinding bind_field() {
+  using F = typename MemberOf<decltype(Field)>::Field;
+  return FieldBinding{field_of<Field>, read_field<F>, FieldType<F>::kNeedsValue};
+}
+
+// Fills the fields of `record` that `args` are bound to from `matches`, each
+// with the argument's values (one per occurrence, in order; none when it was
+// not matched) as its shape says. Gives the first fault (values that do not
+// fit the field: a fault of the tree, never of the command line), naming its
+// argument.
+std::optional<std::string> fill_fields(void* record, const std::vector<ArgSpec>& args, const Matches& matches);
 
 // Builds the Cli record from the top-level matches of `root`, the tree they
 // were matched against. Matches the tree cannot give (a field without a value

@@ -156,8 +156,7 @@ template <auto Field, ValueKind Kind>
 Arg<RecordOf<Field>> bound(std::string id, bool positional) {
   static_assert(holds_kind<ElementOf<Field>>(Kind), "the value kind does not fit the field's type");
   ArgSpec spec = arg_spec(std::move(id), Kind, positional);
-  spec.fill = fill_field<Field>;
-  spec.field_needs_value = FieldType<typename MemberOf<decltype(Field)>::Field>::kNeedsValue;
+  spec.field = bind_field<Field>();
   return Arg<RecordOf<Field>>(std::move(spec));
 }
 
@@ -226,7 +225,6 @@ template <CommandRecord Record>
 CommandSpec leaf(std::string name, std::optional<std::string> about, std::initializer_list<Arg<Record>> args = {}) {
   CommandSpec cmd = command(std::move(name), std::move(about), specs(args));
   cmd.record = kRecordIndex<Record>;
-  cmd.make = make_record<Record>;
   return cmd;
 }
 
@@ -389,8 +387,7 @@ void finalize(CommandSpec& cmd, const std::vector<ArgSpec>& inherited) {
   for (const auto& global : inherited) {
     if (cmd.find_arg(global.id)) continue;
     ArgSpec copy = global;
-    copy.fill = nullptr;
-    copy.field_needs_value = false;
+    copy.field = {};
     cmd.args.push_back(std::move(copy));
   }
   cmd.args.push_back(Arg<void>(arg_spec("help", ValueKind::Help, false)).short_name('h').help("Print help"));

@@ -7,6 +7,7 @@
 // usage lines and usage errors from it; the filler (fill.h) reads the matches
 // into the records through it; nothing else describes the command line.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +16,6 @@
 #include "cli/values.h"
 
 namespace plx::cli {
-
-struct Matches;  // parser.h
 
 enum class ValueKind {
   Text,           // any UTF-8 text, the empty text included
@@ -33,10 +32,16 @@ enum class ValueKind {
   Version,        // the -V/--version flag of the top level
 };
 
-// Reads an argument's values (one per occurrence, in order; none when it was
-// not matched) into the record field the argument is bound to. Gives the fault
-// when they do not fit the field: a fault of the tree, never of the command line.
-using FieldFill = std::optional<std::string> (*)(void* record, const std::vector<Value>& values);
+// The field of its command's record that an argument fills (fill.h binds
+// it): `field` finds it in a record; `read` reads the argument's values into it
+// (one per occurrence, in order; none when it was not matched) as the field's
+// type says, and gives the fault when they do not fit: a fault of the tree,
+// never of the command line.
+struct FieldBinding {
+  void* (*field)(void* record) = nullptr;
+  std::optional<std::string> (*read)(void* field, const std::vector<Value>& values) = nullptr;
+  bool needs_value = false;  // the field holds exactly one value (neither optional nor a list)
+};
 
 struct ArgSpec {
   std::string id;                                // its name in the matches; gives the long form and value name
@@ -55,19 +60,12 @@ struct ArgSpec {
   bool repeatable = false;                       // option that may repeat; values are appended
   bool multiple = false;                         // positional that takes one or more values
   bool global = false;                           // accepted at every level below its declaration
-  FieldFill fill = nullptr;                      // fills its field of the command's record; null: fills none
-  bool field_needs_value = false;                // that field holds exactly one value (not optional, not a list)
+  FieldBinding field;                            // the field of the command's record it fills; unset: none
 
   bool takes_value() const { return kind != ValueKind::Flag && kind != ValueKind::Help && kind != ValueKind::Version; }
   // The argument as help and errors show it: "--ssh-port <SSH_PORT>", "--draft", "<REPOSITORY>", "<USERNAMES>...".
   std::string display() const;
 };
-
-struct CommandSpec;
-
-// Makes the record of a command that runs from that command's matches and puts
-// it into `out`; gives the fault when a field cannot be filled (see FieldFill).
-using MakeRecord = std::optional<std::string> (*)(const CommandSpec& command, const Matches& matches, Commands& out);
 
 struct CommandSpec {
   std::string name;                      // the command's word
@@ -78,10 +76,7 @@ struct CommandSpec {
   bool subcommand_required = false;      // a subcommand must follow
   bool help_when_empty = false;          // given nothing of its own level: print help instead of parsing
   bool is_help_subcommand = false;       // the generated `help` subcommand
-  // A command that runs (one without subcommands): the number of the record
-  // it fills (cli.h) and how that record is made.
-  std::optional<std::size_t> record;
-  MakeRecord make = nullptr;
+  std::optional<std::size_t> record;     // a command that runs: the number of the record it fills (cli.h)
 
   const ArgSpec* find_arg(std::string_view id) const;
   const ArgSpec* find_long(std::string_view long_name) const;

@@ -299,17 +299,15 @@ TEST(CommandTree, EachRecordHasOneCommandAndEveryPlainFieldAValue) {
   std::vector<int> commands_of_record(kRecordCount);
   auto walk = [&](auto& self, const CommandSpec& cmd, const std::string& path) -> void {
     SCOPED_TRACE(path);
-    if (cmd.make) {
+    if (cmd.record) {
       EXPECT_TRUE(cmd.subcommands.empty());
-      ASSERT_TRUE(cmd.record.has_value());
       ASSERT_LT(*cmd.record, kRecordCount);
       ++commands_of_record[*cmd.record];
     } else {
-      EXPECT_FALSE(cmd.record.has_value());
       EXPECT_TRUE(cmd.is_help_subcommand || !cmd.subcommands.empty()) << "a command that runs fills no record";
     }
     for (const ArgSpec& arg : cmd.args) {
-      if (arg.field_needs_value) {
+      if (arg.field.needs_value) {
         EXPECT_TRUE(arg.required || arg.default_value || arg.kind == ValueKind::Flag) << arg.id;
       }
     }
