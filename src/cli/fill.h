@@ -145,7 +145,7 @@ constexpr FieldBinding bind_field() {
 
 // Fills the fields of `record` that `args` are bound to from `matches`, each
 // with the argument's values (one per occurrence, in order; none when it was
-// not matched) as its shape says. Gives the first fault (values that do not
+// not matched) as the field's type says. Gives the first fault (values that do not
 // fit the field: a fault of the tree, never of the command line), naming its
 // argument.
 std::optional<std::string> fill_fields(void* record, const std::vector<ArgSpec>& args, const Matches& matches);
