@@ -5,10 +5,13 @@
 // bytes, exactly as given: never trimmed, the empty text included. Paths are
 // kept as the operating system gave them (bytes).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -346,8 +349,144 @@ struct Cli {
   bool operator==(const Cli&) const = default;
 };
 
+// ---------------------------------------------------------------------------
+// Command records
+//
+// A command record is what one runnable command fills: a command without
+// subcommands (Membership) or one subcommand of a group (IssueView in
+// IssueArgs). The records are numbered from 0 in the order of Commands and of
+// each group's variant; the command tree and the command table are checked
+// against this numbering.
+
+namespace detail {
+
+template <class T, class V>
+inline constexpr bool is_alternative = false;
+template <class T, class... A>
+inline constexpr bool is_alternative<T, std::variant<A...>> = (std::is_same_v<T, A> || ...);
+
+template <class T, class V>
+inline constexpr std::size_t position_in = 0;
+template <class T, class... A>
+inline constexpr std::size_t position_in<T, std::variant<A...>> = [] {
+  std::size_t position = 0;
+  const bool found = ((std::is_same_v<T, A> || (++position, false)) || ...);
+  return found ? position : sizeof...(A);
+}();
+
+// Whether record T belongs to the alternative G of Commands.
+template <class T, class G>
+constexpr bool belongs_to() {
+  if constexpr (std::is_same_v<T, G>) {
+    return !requires { G::command; };
+  } else if constexpr (requires { G::command; }) {
+    return is_alternative<T, decltype(G::command)>;
+  } else {
+    return false;
+  }
+}
+
+template <class G>
+constexpr std::size_t records_in() {
+  if constexpr (requires { G::command; }) {
+    return std::variant_size_v<decltype(G::command)>;
+  } else {
+    return 1;
+  }
+}
+
+template <class T, class... G>
+constexpr std::size_t group_position(std::type_identity<std::variant<G...>>) {
+  std::size_t position = 0;
+  const bool found = ((belongs_to<T, G>() || (++position, false)) || ...);
+  return found ? position : sizeof...(G);
+}
+
+template <class... G>
+constexpr std::size_t record_count(std::type_identity<std::variant<G...>>) {
+  return (records_in<G>() + ...);
+}
+
+template <class T, class... G>
+constexpr std::size_t record_index(std::type_identity<std::variant<G...>>) {
+  std::size_t index = 0;
+  const bool found = (([&] {
+                        if constexpr (belongs_to<T, G>()) {
+                          if constexpr (requires { G::command; }) index += position_in<T, decltype(G::command)>;
+                          return true;
+                        } else {
+                          index += records_in<G>();
+                          return false;
+                        }
+                      }()) ||
+                      ...);
+  return found ? index : record_count(std::type_identity<std::variant<G...>>{});
+}
+
+template <class F, class... G>
+constexpr void for_each_record(F&& f, std::type_identity<std::variant<G...>>) {
+  (
+      [&] {
+        if constexpr (requires { G::command; }) {
+          [&]<class... T>(std::type_identity<std::variant<T...>>) {
+            (f(std::type_identity<T>{}), ...);
+          }(std::type_identity<decltype(G::command)>{});
+        } else {
+          f(std::type_identity<G>{});
+        }
+      }(),
+      ...);
+}
+
+}  // namespace detail
+
+// The number of command records.
+inline constexpr std::size_t kRecordCount = detail::record_count(std::type_identity<Commands>{});
+
+// Whether T is a command record.
+template <class T>
+concept CommandRecord = detail::group_position<T>(std::type_identity<Commands>{}) < std::variant_size_v<Commands>;
+
+// The number of command record T.
+template <CommandRecord T>
+inline constexpr std::size_t kRecordIndex = detail::record_index<T>(std::type_identity<Commands>{});
+
+// The number of the record `command` holds.
+std::size_t record_index(const Commands& command);
+
+// The alternative of Commands that holds record T (T itself, or its group).
+template <CommandRecord T>
+using CommandOf = std::variant_alternative_t<detail::group_position<T>(std::type_identity<Commands>{}), Commands>;
+
+// The parsed command that holds `record`.
+template <CommandRecord T>
+Commands make_command(T record) {
+  if constexpr (std::is_same_v<CommandOf<T>, T>) {
+    return Commands(std::move(record));
+  } else {
+    return Commands(CommandOf<T>{std::move(record)});
+  }
+}
+
+// The record of type T in `command`, or nullptr when it holds another one.
+template <CommandRecord T>
+T* record_of(Commands& command) {
+  auto* held = std::get_if<CommandOf<T>>(&command);
+  if constexpr (std::is_same_v<CommandOf<T>, T>) {
+    return held;
+  } else {
+    return held ? std::get_if<T>(&held->command) : nullptr;
+  }
+}
+
+// Calls `f(std::type_identity<T>{})` for every command record T, in order.
+template <class F>
+constexpr void for_each_record(F&& f) {
+  detail::for_each_record(f, std::type_identity<Commands>{});
+}
+
 // The command's words as typed on the command line, e.g. "membership",
-// "issue view", "pr request-review".
+// "issue view", "pr request-review" (as the command tree names them).
 std::string command_path(const Commands& command);
 
 // ---------------------------------------------------------------------------

@@ -1,10 +1,13 @@
 #include "cli/parser.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 
+#include "cli/fill.h"
 #include "platform/build_config.h"
+#include "platform/console.h"
 #include "platform/utf8.h"
 
 namespace plx::cli {
@@ -477,6 +480,29 @@ std::string format_usage_error(const UsageError& error) {
   if (error.usage) out += "\n\nUsage: " + *error.usage;
   out += "\n\nFor more information, try '--help'.\n";
   return out;
+}
+
+ParseOutcome parse_arguments(const std::vector<std::string>& args, const platform::EnvLookup& env) {
+  const CommandSpec root = build_cli_command(env);
+  const std::string program = program_name_from(args);
+  const std::vector<std::string> words(args.empty() ? args.end() : args.begin() + 1, args.end());
+  MatchOutcome matched = match_arguments(root, program, words);
+  if (auto* exit = std::get_if<ParseExit>(&matched)) return std::move(*exit);
+  auto filled = fill_cli(std::get<Matches>(matched), root);
+  if (auto* exit = std::get_if<ParseExit>(&filled)) return std::move(*exit);
+  return std::get<Cli>(std::move(filled));
+}
+
+Cli parse_cli() {
+  ParseOutcome outcome = parse_arguments(platform::process_args(), platform::process_env());
+  if (auto* cli = std::get_if<Cli>(&outcome)) return std::move(*cli);
+  const ParseExit& exit = std::get<ParseExit>(outcome);
+  if (exit.stream == ParseExit::Stream::Stdout) {
+    platform::write_stdout(exit.text);
+  } else {
+    platform::write_stderr(exit.text);
+  }
+  std::exit(exit.status);
 }
 
 }  // namespace plx::cli

@@ -2,6 +2,8 @@
 
 // The generic command-line parser: walks the arguments against a CommandSpec
 // tree, and renders help, usage lines and usage errors from the same tree.
+// parse_arguments and parse_cli (cli.h), defined with it, build the tree,
+// match the arguments and fill the records (fill.h).
 
 #include <map>
 #include <memory>

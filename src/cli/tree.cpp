@@ -1,10 +1,13 @@
 #include "cli/tree.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
+#include "cli/fill.h"
 #include "cli/values.h"
 #include "platform/build_config.h"
+#include "platform/console.h"
 
 namespace plx::cli {
 
@@ -60,25 +63,38 @@ std::string kebab(std::string_view id) {
   return out;
 }
 
-// Fluent construction of one ArgSpec: the id gives the long form (with "_"
-// turned into "-") and the value name (upper case) unless told otherwise.
+// One ArgSpec: the id gives the long form (with "_" turned into "-") and the
+// value name (upper case) unless told otherwise.
+ArgSpec arg_spec(std::string id, ValueKind kind, bool positional) {
+  ArgSpec spec;
+  spec.value_name = upper(id);
+  spec.id = std::move(id);
+  spec.kind = kind;
+  spec.positional = positional;
+  if (!positional) spec.long_name = kebab(spec.id);
+  if (kind == ValueKind::Flag) spec.value_name.clear();
+  switch (kind) {
+    case ValueKind::ListState:
+      spec.choices = list_state_values();
+      break;
+    case ValueKind::Visibility:
+      spec.choices = visibility_values();
+      break;
+    case ValueKind::MergeStrategy:
+      spec.choices = merge_strategy_values();
+      break;
+    default:
+      break;
+  }
+  return spec;
+}
+
+// Fluent construction of one argument of a command whose record is Record
+// (void: an argument that fills no field).
+template <class Record>
 class Arg {
  public:
-  static Arg positional(std::string id, ValueKind kind = ValueKind::Text) {
-    Arg a(std::move(id), kind);
-    a.spec_.positional = true;
-    return a;
-  }
-  static Arg option(std::string id, ValueKind kind = ValueKind::Text) {
-    Arg a(std::move(id), kind);
-    a.spec_.long_name = kebab(a.spec_.id);
-    return a;
-  }
-  static Arg flag(std::string id) {
-    Arg a = option(std::move(id), ValueKind::Flag);
-    a.spec_.value_name.clear();
-    return a;
-  }
+  explicit Arg(ArgSpec spec) : spec_(std::move(spec)) {}
 
   Arg&& required() && {
     spec_.required = true;
@@ -125,35 +141,90 @@ class Arg {
     spec_.global = true;
     return std::move(*this);
   }
+
+  const ArgSpec& spec() const { return spec_; }
   operator ArgSpec() && { return std::move(spec_); }
 
  private:
-  Arg(std::string id, ValueKind kind) {
-    spec_.value_name = upper(id);
-    spec_.id = std::move(id);
-    spec_.kind = kind;
-    switch (kind) {
-      case ValueKind::ListState:
-        spec_.choices = list_state_values();
-        break;
-      case ValueKind::Visibility:
-        spec_.choices = visibility_values();
-        break;
-      case ValueKind::MergeStrategy:
-        spec_.choices = merge_strategy_values();
-        break;
-      default:
-        break;
-    }
-  }
   ArgSpec spec_;
 };
+
+// An argument bound to the record field `Field` (a member pointer), read as
+// `Kind`: by default the kind whose values the field's type holds. A kind the
+// field cannot hold does not compile.
+template <auto Field, ValueKind Kind>
+Arg<RecordOf<Field>> bound(std::string id, bool positional) {
+  static_assert(holds_kind<ElementOf<Field>>(Kind), "the value kind does not fit the field's type");
+  ArgSpec spec = arg_spec(std::move(id), Kind, positional);
+  spec.field = bind_field<Field>();
+  return Arg<RecordOf<Field>>(std::move(spec));
+}
+
+template <auto Field, ValueKind Kind = default_kind<ElementOf<Field>>()>
+Arg<RecordOf<Field>> positional(std::string id) {
+  return bound<Field, Kind>(std::move(id), true);
+}
+template <auto Field, ValueKind Kind = default_kind<ElementOf<Field>>()>
+Arg<RecordOf<Field>> option(std::string id) {
+  return bound<Field, Kind>(std::move(id), false);
+}
+template <auto Field>
+Arg<RecordOf<Field>> flag(std::string id) {
+  return bound<Field, ValueKind::Flag>(std::move(id), false);
+}
+
+// Arguments several commands share, each bound to the field of the same name
+// in the record of the command it is given to.
+struct Repository {
+  template <class R>
+  operator Arg<R>() const {
+    return positional<&R::repository>("repository").required();
+  }
+};
+struct Number {
+  template <class R>
+  operator Arg<R>() const {
+    return positional<&R::number>("number").required();
+  }
+};
+struct CommentId {
+  template <class R>
+  operator Arg<R>() const {
+    return positional<&R::comment_id>("comment_id").required();
+  }
+};
+struct Input {
+  template <class R>
+  operator Arg<R>() const {
+    return option<&R::input, ValueKind::Path>("input").required();
+  }
+};
+constexpr Repository repository;
+constexpr Number number;
+constexpr CommentId comment_id;
+constexpr Input input;
+
+template <class Record>
+std::vector<ArgSpec> specs(std::initializer_list<Arg<Record>> args) {
+  std::vector<ArgSpec> out;
+  out.reserve(args.size());
+  for (const auto& arg : args) out.push_back(arg.spec());
+  return out;
+}
 
 CommandSpec command(std::string name, std::optional<std::string> about, std::vector<ArgSpec> args = {}) {
   CommandSpec cmd;
   cmd.name = std::move(name);
   cmd.about = std::move(about);
   cmd.args = std::move(args);
+  return cmd;
+}
+
+// A command that runs and fills a record of type Record.
+template <CommandRecord Record>
+CommandSpec leaf(std::string name, std::optional<std::string> about, std::initializer_list<Arg<Record>> args = {}) {
+  CommandSpec cmd = command(std::move(name), std::move(about), specs(args));
+  cmd.record = kRecordIndex<Record>;
   return cmd;
 }
 
@@ -166,49 +237,143 @@ CommandSpec group(std::string name, std::string about) {
 
 constexpr std::nullopt_t kNoAbout = std::nullopt;
 
-ArgSpec repository() { return Arg::positional("repository").required(); }
-ArgSpec number() { return Arg::positional("number", ValueKind::NonZeroU64).required(); }
-ArgSpec comment_id() { return Arg::positional("comment_id", ValueKind::NonZeroU64).required(); }
-ArgSpec input() { return Arg::option("input", ValueKind::Path).required(); }
-
 CommandSpec build_auth() {
   CommandSpec auth = group("auth", "Inspect authentication");
-  auth.subcommands.push_back(command("status", "Confirm that a personal token or registered SSH identity works"));
+  auth.subcommands.push_back(
+      leaf<AuthStatus>("status", "Confirm that a personal token or registered SSH identity works"));
   return auth;
 }
 
 CommandSpec build_repo() {
   CommandSpec repo = group("repo", "Work with repositories");
-  repo.subcommands.push_back(command("list", "List visible repositories"));
-  repo.subcommands.push_back(command(
+  repo.subcommands.push_back(leaf<RepoList>("list", "List visible repositories"));
+  repo.subcommands.push_back(leaf<RepoCreate>(
       "create", "Create a repository",
-      {Arg::positional("name").required(),
-       Arg::option("organization")
+      {positional<&RepoCreate::name>("name").required(),
+       option<&RepoCreate::organization>("organization")
            .long_name("org")
            .help("Organization namespace. Defaults to your only organization, otherwise the one named like you"),
-       Arg::option("visibility", ValueKind::Visibility).default_value("private"), Arg::option("description")}));
+       option<&RepoCreate::visibility>("visibility").default_value("private"),
+       option<&RepoCreate::description>("description")}));
   return repo;
+}
+
+CommandSpec build_issue() {
+  CommandSpec issue = group("issue", "Work with issues");
+  auto& subs = issue.subcommands;
+  subs.push_back(leaf<IssueLabels>("labels", "List available repository labels", {repository}));
+  subs.push_back(leaf<IssueCreateLabel>("create-label", "Create a label (requires repository settings permission)",
+                                        {repository, option<&IssueCreateLabel::name>("name").required(),
+                                         option<&IssueCreateLabel::color>("color").default_value("6B7783"),
+                                         option<&IssueCreateLabel::description>("description").default_value("")}));
+  subs.push_back(leaf<IssueEdit>("edit", "Edit title, body, labels or assignees using a JSON file (or - for stdin)",
+                                 {repository, number, input}));
+  subs.push_back(leaf<IssueEditComment>("edit-comment", kNoAbout, {repository, number, comment_id, input}));
+  subs.push_back(leaf<IssueList>(
+      "list", kNoAbout,
+      {repository, option<&IssueList::search>("search"), option<&IssueList::state>("state").default_value("open")}));
+  subs.push_back(leaf<IssueView>(
+      "view", kNoAbout,
+      {repository, number,
+       option<&IssueView::comments_before>("comments_before")
+           .help("Continue the comment page using comments_next_before from a previous response")}));
+  subs.push_back(leaf<IssueCreate>(
+      "create", kNoAbout,
+      {repository, option<&IssueCreate::title>("title").short_name('t').required(),
+       option<&IssueCreate::body>("body").short_name('b').default_value(""),
+       option<&IssueCreate::attach, ValueKind::Path>("attach")
+           .repeatable()
+           .help("Append a local PNG, JPEG, GIF, or WebP image (repeatable; URLs are public)")}));
+  subs.push_back(leaf<IssueComment>(
+      "comment", kNoAbout,
+      {repository, number,
+       option<&IssueComment::body>("body").short_name('b').required_unless({"attach", "body_file"}),
+       option<&IssueComment::attach, ValueKind::Path>("attach")
+           .repeatable()
+           .help("Append a local image (repeatable; URLs are public)")}));
+  subs.push_back(leaf<IssueClose>("close", kNoAbout, {repository, number}));
+  subs.push_back(leaf<IssueReopen>("reopen", kNoAbout, {repository, number}));
+  return issue;
+}
+
+CommandSpec build_pr() {
+  CommandSpec pr = group("pr", "Work with pull requests");
+  auto& subs = pr.subcommands;
+  const std::string kAttachHelp = "Append a local image (repeatable; URLs are public)";
+  subs.push_back(leaf<PullDiff>(
+      "diff", "List changed files, or read a file's unified patch with numbered hunk context",
+      {repository, number, option<&PullDiff::path>("path"), option<&PullDiff::offset>("offset")}));
+  subs.push_back(leaf<PullTransition>(
+      "transition", "Change the target branch or draft status",
+      {repository, number,
+       option<&PullTransition::action, ValueKind::Choice>("action").choices({"retarget", "ready", "draft"}).required(),
+       option<&PullTransition::target_ref>("target_ref")}));
+  subs.push_back(leaf<PullEditComment>("edit-comment", kNoAbout, {repository, number, comment_id, input}));
+  subs.push_back(leaf<PullReview>("review", "Publish a review with inline line/range findings from a JSON file",
+                                  {repository, number,
+                                   option<&PullReview::input, ValueKind::Path>("input")
+                                       .required()
+                                       .help("JSON containing commit_sha, verdict, body, and comments (maximum 100)")}));
+  subs.push_back(leaf<PullMerge>(
+      "merge", "Merge using the repository's approval, review, and check policies",
+      {repository, number, option<&PullMerge::strategy>("strategy"), option<&PullMerge::expected_head>("expected_head")}));
+  subs.push_back(leaf<PullEdit>(
+      "edit", "Edit the pull request title, description, or base branch",
+      {repository, number,
+       option<&PullEdit::body>("body").short_name('b').required_unless({"attach", "title", "body_file", "base"}),
+       option<&PullEdit::title>("title").short_name('t'),
+       option<&PullEdit::base>("base").short_name('B').help("Change the target branch"),
+       option<&PullEdit::attach, ValueKind::Path>("attach")
+           .repeatable()
+           .help("Append a local image; without --body, also requires repo:read to preserve the description")}));
+  subs.push_back(
+      leaf<PullList>("list", kNoAbout, {repository, option<&PullList::state>("state").default_value("open")}));
+  subs.push_back(leaf<PullView>("view", "Show a pull request, optionally including discussion and review comments",
+                                {repository, number, flag<&PullView::comments>("comments")}));
+  subs.push_back(leaf<PullReviews>("reviews", "Show submitted reviews and inline review threads", {repository, number}));
+  subs.push_back(leaf<PullReply>(
+      "reply", "Reply to an inline review comment",
+      {repository, number, comment_id,
+       option<&PullReply::body>("body").short_name('b').required_unless({"attach", "body_file"}),
+       option<&PullReply::attach, ValueKind::Path>("attach").repeatable().help(kAttachHelp)}));
+  subs.push_back(leaf<PullResolve>("resolve", "Resolve an inline review comment conversation",
+                                   {repository, number, comment_id}));
+  subs.push_back(leaf<PullUnresolve>("unresolve", "Reopen a resolved inline review comment conversation",
+                                     {repository, number, comment_id}));
+  subs.push_back(leaf<PullRequestReview>(
+      "request-review", "Request or re-request review from repository collaborators",
+      {repository, number, positional<&PullRequestReview::usernames>("usernames").required().multiple()}));
+  subs.push_back(leaf<PullCreate>(
+      "create", kNoAbout,
+      {repository, option<&PullCreate::title>("title").short_name('t').required(),
+       option<&PullCreate::body>("body").short_name('b').default_value(""),
+       option<&PullCreate::attach, ValueKind::Path>("attach").repeatable().help(kAttachHelp),
+       option<&PullCreate::head>("head").short_name('H').required(), option<&PullCreate::base>("base").short_name('B'),
+       flag<&PullCreate::draft>("draft").short_name('d')}));
+  subs.push_back(
+      leaf<PullChecks>("checks", "Show current CI checks for the pull request head", {repository, number}));
+  return pr;
 }
 
 CommandSpec build_run() {
   CommandSpec run = group("run", "Inspect managed CI runs and their logs");
-  run.subcommands.push_back(command(
-      "list", "List managed CI runs, optionally for one trigger",
-      {repository(), Arg::option("state"), Arg::option("event_type"), Arg::option("pr", ValueKind::NonZeroU64)}));
-  run.subcommands.push_back(command("view", "Show one run's status, steps, and logged output",
-                                    {repository(), Arg::positional("run_id").required()}));
-  run.subcommands.push_back(command("logs", "Show the steps and logged output for one run",
-                                    {repository(), Arg::positional("run_id").required()}));
+  run.subcommands.push_back(leaf<RunList>("list", "List managed CI runs, optionally for one trigger",
+                                          {repository, option<&RunList::state>("state"),
+                                           option<&RunList::event_type>("event_type"), option<&RunList::pr>("pr")}));
+  run.subcommands.push_back(leaf<RunView>("view", "Show one run's status, steps, and logged output",
+                                          {repository, positional<&RunView::run_id>("run_id").required()}));
+  run.subcommands.push_back(leaf<RunLogs>("logs", "Show the steps and logged output for one run",
+                                          {repository, positional<&RunLogs::run_id>("run_id").required()}));
   return run;
 }
 
 CommandSpec build_import() {
   CommandSpec import = group("import", "Import GitHub repositories");
-  import.subcommands.push_back(command("list", "List GitHub import jobs"));
-  import.subcommands.push_back(command(
+  import.subcommands.push_back(leaf<ImportList>("list", "List GitHub import jobs"));
+  import.subcommands.push_back(leaf<ImportStart>(
       "start", "Start an import using GitHub repository IDs",
-      {Arg::positional("repositories", ValueKind::NonZeroU64).required().multiple(),
-       Arg::option("organization")
+      {positional<&ImportStart::repositories>("repositories").required().multiple(),
+       option<&ImportStart::organization>("organization")
            .long_name("org")
            .help(
                "Organization to import into. Defaults to your only organization, otherwise the one named like you")}));
@@ -216,12 +381,19 @@ CommandSpec build_import() {
 }
 
 // Adds -h/--help (and -V/--version where the command has a version) and the
-// `help` subcommand, and copies the global options inherited from above.
+// `help` subcommand, and copies the global options inherited from above (they
+// fill the top level's record only).
 void finalize(CommandSpec& cmd, const std::vector<ArgSpec>& inherited) {
-  for (const auto& global : inherited)
-    if (!cmd.find_arg(global.id)) cmd.args.push_back(global);
-  cmd.args.push_back(Arg::option("help", ValueKind::Help).short_name('h').help("Print help"));
-  if (cmd.version) cmd.args.push_back(Arg::option("version", ValueKind::Version).short_name('V').help("Print version"));
+  for (const auto& global : inherited) {
+    if (cmd.find_arg(global.id)) continue;
+    ArgSpec copy = global;
+    copy.field = {};
+    cmd.args.push_back(std::move(copy));
+  }
+  cmd.args.push_back(Arg<void>(arg_spec("help", ValueKind::Help, false)).short_name('h').help("Print help"));
+  if (cmd.version) {
+    cmd.args.push_back(Arg<void>(arg_spec("version", ValueKind::Version, false)).short_name('V').help("Print version"));
+  }
 
   std::vector<ArgSpec> globals = inherited;
   for (const auto& arg : cmd.args)
@@ -231,7 +403,9 @@ void finalize(CommandSpec& cmd, const std::vector<ArgSpec>& inherited) {
 
   if (!cmd.subcommands.empty()) {
     CommandSpec help = command("help", "Print this message or the help of the given subcommand(s)");
-    ArgSpec names = Arg::positional("subcommand").multiple().help("Print help for the subcommand(s)");
+    ArgSpec names = Arg<void>(arg_spec("subcommand", ValueKind::Text, true))
+                        .multiple()
+                        .help("Print help for the subcommand(s)");
     names.value_name = "COMMAND";
     help.args.push_back(std::move(names));
     help.is_help_subcommand = true;
@@ -239,128 +413,56 @@ void finalize(CommandSpec& cmd, const std::vector<ArgSpec>& inherited) {
   }
 }
 
+// The words of the command in `cmd` (whose words so far are `path`) that
+// fills record number `record`, or nullopt when none below it does.
+std::optional<std::string> path_of(const CommandSpec& cmd, const std::string& path, std::size_t record) {
+  if (cmd.record == record) return path;
+  for (const CommandSpec& sub : cmd.subcommands) {
+    if (auto found = path_of(sub, path.empty() ? sub.name : path + " " + sub.name, record)) return found;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-CommandSpec build_issue_subcommands(CommandSpec issue) {
-  auto& subs = issue.subcommands;
-  subs.push_back(command("labels", "List available repository labels", {repository()}));
-  subs.push_back(command("create-label", "Create a label (requires repository settings permission)",
-                         {repository(), Arg::option("name").required(), Arg::option("color").default_value("6B7783"),
-                          Arg::option("description").default_value("")}));
-  subs.push_back(command("edit", "Edit title, body, labels or assignees using a JSON file (or - for stdin)",
-                         {repository(), number(), input()}));
-  subs.push_back(command("edit-comment", kNoAbout, {repository(), number(), comment_id(), input()}));
-  subs.push_back(
-      command("list", kNoAbout,
-              {repository(), Arg::option("search"), Arg::option("state", ValueKind::ListState).default_value("open")}));
-  subs.push_back(command("view", kNoAbout,
-                         {repository(), number(),
-                          Arg::option("comments_before", ValueKind::NonZeroU64)
-                              .help("Continue the comment page using comments_next_before from a previous response")}));
-  subs.push_back(command("create", kNoAbout,
-                         {repository(), Arg::option("title").short_name('t').required(),
-                          Arg::option("body").short_name('b').default_value(""),
-                          Arg::option("attach", ValueKind::Path)
-                              .repeatable()
-                              .help("Append a local PNG, JPEG, GIF, or WebP image (repeatable; URLs are public)")}));
-  subs.push_back(
-      command("comment", kNoAbout,
-              {repository(), number(), Arg::option("body").short_name('b').required_unless({"attach", "body_file"}),
-               Arg::option("attach", ValueKind::Path)
-                   .repeatable()
-                   .help("Append a local image (repeatable; URLs are public)")}));
-  subs.push_back(command("close", kNoAbout, {repository(), number()}));
-  subs.push_back(command("reopen", kNoAbout, {repository(), number()}));
-  return issue;
-}
-
-CommandSpec build_pr_subcommands(CommandSpec pr) {
-  auto& subs = pr.subcommands;
-  const std::string kAttachHelp = "Append a local image (repeatable; URLs are public)";
-  subs.push_back(command("diff", "List changed files, or read a file's unified patch with numbered hunk context",
-                         {repository(), number(), Arg::option("path"), Arg::option("offset", ValueKind::I64)}));
-  subs.push_back(command("transition", "Change the target branch or draft status",
-                         {repository(), number(),
-                          Arg::option("action", ValueKind::Choice).choices({"retarget", "ready", "draft"}).required(),
-                          Arg::option("target_ref")}));
-  subs.push_back(command("edit-comment", kNoAbout, {repository(), number(), comment_id(), input()}));
-  subs.push_back(command("review", "Publish a review with inline line/range findings from a JSON file",
-                         {repository(), number(),
-                          Arg::option("input", ValueKind::Path)
-                              .required()
-                              .help("JSON containing commit_sha, verdict, body, and comments (maximum 100)")}));
-  subs.push_back(command(
-      "merge", "Merge using the repository's approval, review, and check policies",
-      {repository(), number(), Arg::option("strategy", ValueKind::MergeStrategy), Arg::option("expected_head")}));
-  subs.push_back(command(
-      "edit", "Edit the pull request title, description, or base branch",
-      {repository(), number(),
-       Arg::option("body").short_name('b').required_unless({"attach", "title", "body_file", "base"}),
-       Arg::option("title").short_name('t'), Arg::option("base").short_name('B').help("Change the target branch"),
-       Arg::option("attach", ValueKind::Path)
-           .repeatable()
-           .help("Append a local image; without --body, also requires repo:read to preserve the description")}));
-  subs.push_back(
-      command("list", kNoAbout, {repository(), Arg::option("state", ValueKind::ListState).default_value("open")}));
-  subs.push_back(command("view", "Show a pull request, optionally including discussion and review comments",
-                         {repository(), number(), Arg::flag("comments")}));
-  subs.push_back(command("reviews", "Show submitted reviews and inline review threads", {repository(), number()}));
-  subs.push_back(command("reply", "Reply to an inline review comment",
-                         {repository(), number(), comment_id(),
-                          Arg::option("body").short_name('b').required_unless({"attach", "body_file"}),
-                          Arg::option("attach", ValueKind::Path).repeatable().help(kAttachHelp)}));
-  subs.push_back(
-      command("resolve", "Resolve an inline review comment conversation", {repository(), number(), comment_id()}));
-  subs.push_back(command("unresolve", "Reopen a resolved inline review comment conversation",
-                         {repository(), number(), comment_id()}));
-  subs.push_back(command("request-review", "Request or re-request review from repository collaborators",
-                         {repository(), number(), Arg::positional("usernames").required().multiple()}));
-  subs.push_back(command("create", kNoAbout,
-                         {repository(), Arg::option("title").short_name('t').required(),
-                          Arg::option("body").short_name('b').default_value(""),
-                          Arg::option("attach", ValueKind::Path).repeatable().help(kAttachHelp),
-                          Arg::option("head").short_name('H').required(), Arg::option("base").short_name('B'),
-                          Arg::flag("draft").short_name('d')}));
-  subs.push_back(command("checks", "Show current CI checks for the pull request head", {repository(), number()}));
-  return pr;
-}
-
-CommandSpec build_subcommands(CommandSpec top) {
-  top.subcommands.push_back(command("membership", "Show your personal membership status as JSON"));
+CommandSpec build_cli_command(const platform::EnvLookup& env) {
+  CommandSpec top =
+      command(build::kProgramName, "Pellix from the command line",
+              specs<Cli>({option<&Cli::host>("host")
+                              .env("PELLIX_HOST", env)
+                              .default_value(build::kDefaultHost)
+                              .help("The Pellix instance to use"),
+                          option<&Cli::ssh_host>("ssh_host")
+                              .env("PELLIX_SSH_HOST", env)
+                              .help("SSH host or Host alias. Defaults to the hostname in PELLIX_HOST"),
+                          option<&Cli::ssh_port>("ssh_port")
+                              .env("PELLIX_SSH_PORT", env)
+                              .help("SSH port. OpenSSH configuration is used when omitted"),
+                          option<&Cli::request_id>("request_id")
+                              .env("PELLIX_REQUEST_ID", env)
+                              .global()
+                              .help("Stable key for retrying an issue, PR, or conversation comment submission"),
+                          option<&Cli::body_file, ValueKind::Path>("body_file")
+                              .global()
+                              .help("Read a comment or description from a UTF-8 file, or - for stdin")}));
+  top.subcommands.push_back(leaf<Membership>("membership", "Show your personal membership status as JSON"));
   top.subcommands.push_back(build_auth());
   top.subcommands.push_back(build_repo());
-  top.subcommands.push_back(build_issue_subcommands(group("issue", "Work with issues")));
-  top.subcommands.push_back(build_pr_subcommands(group("pr", "Work with pull requests")));
+  top.subcommands.push_back(build_issue());
+  top.subcommands.push_back(build_pr());
   top.subcommands.push_back(build_run());
   top.subcommands.push_back(build_import());
-  return top;
-}
-
-CommandSpec build_cli_command(const platform::EnvLookup& env) {
-  CommandSpec top = command(build::kProgramName, "Pellix from the command line",
-                            {Arg::option("host")
-                                 .env("PELLIX_HOST", env)
-                                 .default_value(build::kDefaultHost)
-                                 .help("The Pellix instance to use"),
-                             Arg::option("ssh_host")
-                                 .env("PELLIX_SSH_HOST", env)
-                                 .help("SSH host or Host alias. Defaults to the hostname in PELLIX_HOST"),
-                             Arg::option("ssh_port", ValueKind::U16)
-                                 .env("PELLIX_SSH_PORT", env)
-                                 .help("SSH port. OpenSSH configuration is used when omitted"),
-                             Arg::option("request_id")
-                                 .env("PELLIX_REQUEST_ID", env)
-                                 .global()
-                                 .help("Stable key for retrying an issue, PR, or conversation comment submission"),
-                             Arg::option("body_file", ValueKind::Path)
-                                 .global()
-                                 .help("Read a comment or description from a UTF-8 file, or - for stdin")});
-  top = build_subcommands(std::move(top));
   top.version = build::kVersion;
   top.subcommand_required = true;
   top.help_when_empty = true;
   finalize(top, {});
   return top;
+}
+
+std::string command_path(const Commands& command) {
+  static const CommandSpec kTree = build_cli_command([](std::string_view) { return std::optional<std::string>(); });
+  if (auto path = path_of(kTree, "", record_index(command))) return *path;
+  platform::internal_failure("the command tree has no command for this record");
 }
 
 }  // namespace plx::cli

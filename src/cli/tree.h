@@ -1,16 +1,19 @@
 #pragma once
 
 // The command tree as data: every command, subcommand, option and positional
-// value with its forms, value kind, rules and help text, in declaration order.
-// The generic parser (parser.h) walks the arguments against it and renders
-// help, usage lines and usage errors from it; nothing else describes the
-// command line.
+// value with its forms, value kind, rules and help text, in declaration order,
+// and for each argument the field of its command's record that it fills. The
+// generic parser (parser.h) walks the arguments against it and renders help,
+// usage lines and usage errors from it; the filler (fill.h) reads the matches
+// into the records through it; nothing else describes the command line.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/values.h"
 
 namespace plx::cli {
 
@@ -29,8 +32,19 @@ enum class ValueKind {
   Version,        // the -V/--version flag of the top level
 };
 
+// The field of its command's record that an argument fills (fill.h binds
+// it): `field` finds it in a record; `read` reads the argument's values into it
+// (one per occurrence, in order; none when it was not matched) as the field's
+// type says, and gives the fault when they do not fit: a fault of the tree,
+// never of the command line.
+struct FieldBinding {
+  void* (*field)(void* record) = nullptr;
+  std::optional<std::string> (*read)(void* field, const std::vector<Value>& values) = nullptr;
+  bool needs_value = false;  // the field holds exactly one value (neither optional nor a list)
+};
+
 struct ArgSpec {
-  std::string id;                                // the record field it fills
+  std::string id;                                // its name in the matches; gives the long form and value name
   bool positional = false;                       // positional value (else an option or flag)
   std::string long_name;                         // option: long form without "--"
   char short_name = 0;                           // option: short form, 0 when none
@@ -46,6 +60,7 @@ struct ArgSpec {
   bool repeatable = false;                       // option that may repeat; values are appended
   bool multiple = false;                         // positional that takes one or more values
   bool global = false;                           // accepted at every level below its declaration
+  FieldBinding field;                            // the field of the command's record it fills; unset: none
 
   bool takes_value() const { return kind != ValueKind::Flag && kind != ValueKind::Help && kind != ValueKind::Version; }
   // The argument as help and errors show it: "--ssh-port <SSH_PORT>", "--draft", "<REPOSITORY>", "<USERNAMES>...".
@@ -61,6 +76,7 @@ struct CommandSpec {
   bool subcommand_required = false;      // a subcommand must follow
   bool help_when_empty = false;          // given nothing of its own level: print help instead of parsing
   bool is_help_subcommand = false;       // the generated `help` subcommand
+  std::optional<std::size_t> record;     // a command that runs: the number of the record it fills (cli.h)
 
   const ArgSpec* find_arg(std::string_view id) const;
   const ArgSpec* find_long(std::string_view long_name) const;
@@ -73,11 +89,5 @@ struct CommandSpec {
 // subcommands, and the global options copied into every command below the top.
 // Environment values are read through `env` now, once.
 CommandSpec build_cli_command(const platform::EnvLookup& env);
-
-// The seven commands added to the top level, in order (used by build_cli_command).
-CommandSpec build_subcommands(CommandSpec top);
-// The subcommands of the `issue` and `pr` groups, appended in order.
-CommandSpec build_issue_subcommands(CommandSpec issue);
-CommandSpec build_pr_subcommands(CommandSpec pr);
 
 }  // namespace plx::cli

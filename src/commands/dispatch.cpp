@@ -19,7 +19,7 @@ constexpr std::string_view kBodyFileUnsupported =
 // The attachment step: uploads the command's images and puts the extended
 // text back as its body (an absent body becomes present).
 Status<> attach_images(const CommandRow& row, cli::Commands& command, const service::Config& config,
-                       Environment& environment) {
+                       RunServices& services) {
   const CommandFields fields = command_fields(command);
   if (fields.attach == nullptr || fields.repository == nullptr) {
     platform::internal_failure("a command that takes attachments has no --attach");
@@ -27,14 +27,14 @@ Status<> attach_images(const CommandRow& row, cli::Commands& command, const serv
   if (row.attach == AttachPolicy::when_given) {
     if (fields.attach->empty()) return Ok{};
     // pr edit: without a body the images extend the current description.
-    if (auto read = read_description_before_attachments(command, config, environment.clients); !read) {
+    if (auto read = read_description_before_attachments(command, config, services.clients); !read) {
       return std::move(read).error();
     }
   }
   std::string text = fields.body ? *fields.body : fields.optional_body->value_or(std::string());
   Result<std::string> extended = service::upload_attachments(
-      std::move(text), config, *fields.repository, *fields.attach, environment.clients,
-      [&](std::string_view notice) { environment.output.write_err(notice); });
+      std::move(text), config, *fields.repository, *fields.attach, services.clients,
+      [&](std::string_view notice) { services.output.write_err(notice); });
   if (!extended) return std::move(extended).error();
   if (fields.body) {
     *fields.body = std::move(extended).value();
@@ -71,28 +71,26 @@ Status<> apply_body_file(const CommandRow& row, cli::Commands& command, const st
   return Ok{};
 }
 
-Status<> run_command(cli::Cli cli, Environment& environment) {
+Status<> run_command(cli::Cli cli, RunServices& services) {
   const CommandRow& row = find_command(cli.command);
 
   if (auto body = apply_body_file(row, cli.command, cli.body_file); !body) return std::move(body).error();
 
   auto urls = service::api_base_from_host(cli.host);
   if (!urls) return std::move(urls).error();
-  const service::ServiceUrls& service = urls.value();
 
-  auto config = service::load_config(cli, service);
+  auto config = service::load_config(cli, *urls);
   if (!config) return std::move(config).error();
 
   if (row.attach != AttachPolicy::none) {
-    if (auto attached = attach_images(row, cli.command, *config, environment); !attached) {
+    if (auto attached = attach_images(row, cli.command, *config, services); !attached) {
       return std::move(attached).error();
     }
   }
 
-  auto client = environment.clients.client_for_scope(*config, row.scope);
+  auto client = services.clients.client_for_scope(*config, row.scope);
   if (!client) return std::move(client).error();
-  HandlerContext context{*config,           service.service_url, *client, environment.clients,
-                         environment.output, environment.sleeper};
+  HandlerContext context{*config, urls->service_url, *client, services.clients, services.output, services.sleeper};
   return row.run(cli.command, context);
 }
 

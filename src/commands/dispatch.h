@@ -15,15 +15,16 @@
 
 namespace plx::commands {
 
-// What a run talks to: where its clients come from and where it writes.
-struct Environment {
+// What a run talks to: where its clients come from, where it writes and how
+// it waits between attempts.
+struct RunServices {
   service::ClientSource& clients;
   Output& output;
   Sleeper& sleeper = system_sleeper();
 };
 
 // Runs `cli`'s command. On success its result document has been written.
-Status<> run_command(cli::Cli cli, Environment& environment);
+Status<> run_command(cli::Cli cli, RunServices& services);
 
 struct CommandRow;
 

@@ -2,13 +2,11 @@
 
 // The command handlers, one file per command family. A handler takes its own
 // argument record and the handler context; the table wraps it with `handler`
-// so that every row has the same type.
+// so that every row has the same type, and finds its row by that record.
 
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "commands/table.h"
 #include "platform/console.h"
@@ -105,50 +103,24 @@ struct HandlerArgs<Status<> (*)(T&, HandlerContext&)> {
   using type = T;
 };
 
-// The record of type T among the subcommands of the command groups
-// `Groups` (the alternatives of cli::Commands), or nullptr. Plain get_if
-// tests, not std::visit: this is compiled once per handler.
-template <class T, class V>
-inline constexpr bool alternative_of = false;
-template <class T, class... A>
-inline constexpr bool alternative_of<T, std::variant<A...>> = (std::is_same_v<T, A> || ...);
-
-template <class T, class... Groups>
-T* subcommand_of(cli::Commands& command, std::type_identity<std::variant<Groups...>>) {
-  T* found = nullptr;
-  (
-      [&] {
-        if constexpr (requires { Groups::command; }) {  // a group, not a command of its own
-          if constexpr (alternative_of<T, decltype(Groups::command)>) {
-            if (auto* group = std::get_if<Groups>(&command)) found = std::get_if<T>(&group->command);
-          }
-        }
-      }(),
-      ...);
-  return found;
-}
-
-// The argument record of `command` whose type the caller knows from its row:
-// the command itself for `membership`, else the subcommand record.
-template <class T>
-T& args_of(cli::Commands& command) {
-  T* found = nullptr;
-  if constexpr (alternative_of<T, cli::Commands>) {
-    found = std::get_if<T>(&command);
-  } else {
-    found = subcommand_of<T>(command, std::type_identity<cli::Commands>{});
-  }
-  if (found == nullptr) platform::internal_failure("command record does not match its table row");
-  return *found;
-}
-
 }  // namespace detail
+
+// The record type the handler F takes.
+template <auto F>
+using HandlerRecord = typename detail::HandlerArgs<decltype(F)>::type;
+
+// The record of `command`, whose type the caller knows from its table row.
+template <cli::CommandRecord T>
+T& args_of(cli::Commands& command) {
+  T* args = cli::record_of<T>(command);
+  if (args == nullptr) platform::internal_failure("command record does not match its table row");
+  return *args;
+}
 
 // The row's entry for handler F: finds F's argument record in the command.
 template <auto F>
 Status<> handler(cli::Commands& command, HandlerContext& context) {
-  using Args = typename detail::HandlerArgs<decltype(F)>::type;
-  return F(detail::args_of<Args>(command), context);
+  return F(args_of<HandlerRecord<F>>(command), context);
 }
 
 }  // namespace plx::commands

@@ -2,7 +2,7 @@
 
 // Where a run writes: the result document (standard output) and notices
 // (standard error). The program writes straight to the process streams; tests
-// capture what a command writes.
+// capture what a command writes (tests/commands/fakes.h).
 
 #include <string>
 #include <string_view>
@@ -26,20 +26,6 @@ class ProcessOutput final : public Output {
  public:
   void write_out(std::string_view text) override { platform::write_stdout(text); }
   void write_err(std::string_view text) override { platform::write_stderr(text); }
-};
-
-// Keeps what was written, for tests.
-class CapturedOutput final : public Output {
- public:
-  void write_out(std::string_view text) override {
-    out += text;
-    ++out_writes;
-  }
-  void write_err(std::string_view text) override { err += text; }
-
-  std::string out;
-  std::string err;
-  int out_writes = 0;
 };
 
 }  // namespace plx::commands

@@ -87,7 +87,7 @@ Status<> run_pr_transition(cli::PullTransition& args, HandlerContext& context) {
 
 Status<> read_description_before_attachments(cli::Commands& command, const service::Config& config,
                                              service::ClientSource& clients) {
-  cli::PullEdit& args = detail::args_of<cli::PullEdit>(command);
+  cli::PullEdit& args = args_of<cli::PullEdit>(command);
   // An empty body is no body: without the read, the images alone would
   // replace the description.
   if (args.attach.empty() || (args.body && !args.body->empty())) return Ok{};

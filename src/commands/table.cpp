@@ -1,11 +1,11 @@
 #include "commands/table.h"
 
 #include <array>
+#include <cstddef>
 #include <type_traits>
 #include <variant>
 
 #include "commands/handlers.h"
-#include "platform/console.h"
 #include "service/config.h"
 #include "service/credentials.h"
 
@@ -19,43 +19,59 @@ using service::kRepoWrite;
 using enum BodyInput;
 using AP = AttachPolicy;
 
-// One row per command, in the order of the command tree.
+// The row of the command whose handler is F.
+template <auto F>
+constexpr CommandRow row(service::CredentialScope scope, BodyInput body, AttachPolicy attach) {
+  return CommandRow{cli::kRecordIndex<HandlerRecord<F>>, scope, body, attach, handler<F>};
+}
+
+// One row per command record, in the order of the records.
 constexpr std::array kCommands = {
-    CommandRow{"membership", kRepoRead, none, AP::none, handler<run_membership>},
-    CommandRow{"auth status", kRepoRead, none, AP::none, handler<run_auth_status>},
-    CommandRow{"repo list", kRepoRead, none, AP::none, handler<run_repo_list>},
-    CommandRow{"repo create", kRepoWrite, none, AP::none, handler<run_repo_create>},
-    CommandRow{"issue labels", kRepoRead, none, AP::none, handler<run_issue_labels>},
-    CommandRow{"issue create-label", kRepoWrite, none, AP::none, handler<run_issue_create_label>},
-    CommandRow{"issue edit", kRepoWrite, none, AP::none, handler<run_issue_edit>},
-    CommandRow{"issue edit-comment", kRepoWrite, none, AP::none, handler<run_issue_edit_comment>},
-    CommandRow{"issue list", kRepoRead, none, AP::none, handler<run_issue_list>},
-    CommandRow{"issue view", kRepoRead, none, AP::none, handler<run_issue_view>},
-    CommandRow{"issue create", kRepoWrite, text, AP::always, handler<run_issue_create>},
-    CommandRow{"issue comment", kRepoWrite, optional, AP::always, handler<run_issue_comment>},
-    CommandRow{"issue close", kRepoWrite, none, AP::none, handler<run_issue_close>},
-    CommandRow{"issue reopen", kRepoWrite, none, AP::none, handler<run_issue_reopen>},
-    CommandRow{"pr diff", kRepoRead, none, AP::none, handler<run_pr_diff>},
-    CommandRow{"pr transition", kRepoWrite, none, AP::none, handler<run_pr_transition>},
-    CommandRow{"pr edit-comment", kRepoWrite, none, AP::none, handler<run_pr_edit_comment>},
-    CommandRow{"pr review", kRepoWrite, none, AP::none, handler<run_pr_review>},
-    CommandRow{"pr merge", kRepoWrite, none, AP::none, handler<run_pr_merge>},
-    CommandRow{"pr edit", kRepoWrite, optional, AP::when_given, handler<run_pr_edit>},
-    CommandRow{"pr list", kRepoRead, none, AP::none, handler<run_pr_list>},
-    CommandRow{"pr view", kRepoRead, none, AP::none, handler<run_pr_view>},
-    CommandRow{"pr reviews", kRepoRead, none, AP::none, handler<run_pr_reviews>},
-    CommandRow{"pr reply", kRepoWrite, optional, AP::always, handler<run_pr_reply>},
-    CommandRow{"pr resolve", kRepoWrite, none, AP::none, handler<run_pr_resolve>},
-    CommandRow{"pr unresolve", kRepoWrite, none, AP::none, handler<run_pr_unresolve>},
-    CommandRow{"pr request-review", kRepoWrite, none, AP::none, handler<run_pr_request_review>},
-    CommandRow{"pr create", kRepoWrite, text, AP::always, handler<run_pr_create>},
-    CommandRow{"pr checks", kRepoRead, none, AP::none, handler<run_pr_checks>},
-    CommandRow{"run list", kRepoRead, none, AP::none, handler<run_run_list>},
-    CommandRow{"run view", kRepoRead, none, AP::none, handler<run_run_view>},
-    CommandRow{"run logs", kRepoRead, none, AP::none, handler<run_run_logs>},
-    CommandRow{"import list", kRepoRead, none, AP::none, handler<run_import_list>},
-    CommandRow{"import start", kRepoWrite, none, AP::none, handler<run_import_start>},
+    row<run_membership>(kRepoRead, none, AP::none),
+    row<run_auth_status>(kRepoRead, none, AP::none),
+    row<run_repo_list>(kRepoRead, none, AP::none),
+    row<run_repo_create>(kRepoWrite, none, AP::none),
+    row<run_issue_labels>(kRepoRead, none, AP::none),
+    row<run_issue_create_label>(kRepoWrite, none, AP::none),
+    row<run_issue_edit>(kRepoWrite, none, AP::none),
+    row<run_issue_edit_comment>(kRepoWrite, none, AP::none),
+    row<run_issue_list>(kRepoRead, none, AP::none),
+    row<run_issue_view>(kRepoRead, none, AP::none),
+    row<run_issue_create>(kRepoWrite, text, AP::always),
+    row<run_issue_comment>(kRepoWrite, optional, AP::always),
+    row<run_issue_close>(kRepoWrite, none, AP::none),
+    row<run_issue_reopen>(kRepoWrite, none, AP::none),
+    row<run_pr_diff>(kRepoRead, none, AP::none),
+    row<run_pr_transition>(kRepoWrite, none, AP::none),
+    row<run_pr_edit_comment>(kRepoWrite, none, AP::none),
+    row<run_pr_review>(kRepoWrite, none, AP::none),
+    row<run_pr_merge>(kRepoWrite, none, AP::none),
+    row<run_pr_edit>(kRepoWrite, optional, AP::when_given),
+    row<run_pr_list>(kRepoRead, none, AP::none),
+    row<run_pr_view>(kRepoRead, none, AP::none),
+    row<run_pr_reviews>(kRepoRead, none, AP::none),
+    row<run_pr_reply>(kRepoWrite, optional, AP::always),
+    row<run_pr_resolve>(kRepoWrite, none, AP::none),
+    row<run_pr_unresolve>(kRepoWrite, none, AP::none),
+    row<run_pr_request_review>(kRepoWrite, none, AP::none),
+    row<run_pr_create>(kRepoWrite, text, AP::always),
+    row<run_pr_checks>(kRepoRead, none, AP::none),
+    row<run_run_list>(kRepoRead, none, AP::none),
+    row<run_run_view>(kRepoRead, none, AP::none),
+    row<run_run_logs>(kRepoRead, none, AP::none),
+    row<run_import_list>(kRepoRead, none, AP::none),
+    row<run_import_start>(kRepoWrite, none, AP::none),
 };
+
+constexpr bool one_row_per_record_in_order() {
+  if (kCommands.size() != cli::kRecordCount) return false;
+  for (std::size_t i = 0; i < kCommands.size(); ++i) {
+    if (kCommands[i].record != i) return false;
+  }
+  return true;
+}
+static_assert(one_row_per_record_in_order(),
+              "the command table needs exactly one row for each command record, in the order of cli::Commands");
 
 }  // namespace
 
@@ -67,13 +83,7 @@ Result<api::ApiClient> HandlerContext::client_for(service::CredentialScope scope
 
 std::span<const CommandRow> command_table() { return kCommands; }
 
-const CommandRow& find_command(const cli::Commands& command) {
-  const std::string path = cli::command_path(command);
-  for (const CommandRow& row : kCommands) {
-    if (row.path == path) return row;
-  }
-  platform::internal_failure("no table row for command " + path);
-}
+const CommandRow& find_command(const cli::Commands& command) { return kCommands[cli::record_index(command)]; }
 
 CommandFields command_fields(cli::Commands& command) {
   CommandFields fields;

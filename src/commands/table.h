@@ -1,15 +1,22 @@
 #pragma once
 
-// The table of commands: one row per command with everything the dispatcher
-// needs to know of it (its words, the credential scope it needs, where its
-// body comes from, when its image attachments are uploaded) and the handler
-// that runs its own checks, operations and printing. The dispatcher
-// (dispatch.h) holds the fixed order once and reads these rows.
+// The table of commands: one row per command record with everything the
+// dispatcher needs to know of the command (the credential scope it needs,
+// where its body comes from, when its image attachments are uploaded) and the
+// handler that runs its own checks, operations and printing. A row is found by
+// the type of the record its handler takes; the table has exactly one row for
+// each record, in the records' order (checked when table.cpp compiles). The
+// dispatcher (dispatch.h) holds the fixed order once and reads these rows.
 //
-// Adding a command: its entry in the command tree (src/cli/tree.cpp) with its
-// argument record (src/cli/cli.h), its row here (table.cpp), its handler
-// (handlers.h and one file per command family).
+// Adding a command:
+//   1. its record (src/cli/cli.h), in its group's variant;
+//   2. its entry in the command tree (src/cli/tree.cpp): words, about text and
+//      arguments, each argument bound to its record's field;
+//   3. its row here (table.cpp);
+//   4. its handler, declared in handlers.h and written in the file of its
+//      command family.
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -70,14 +77,14 @@ struct HandlerContext {
 using Handler = Status<> (*)(cli::Commands& command, HandlerContext& context);
 
 struct CommandRow {
-  std::string_view path;            // the command's words, as cli::command_path gives them
+  std::size_t record;               // the number of the record its handler takes (cli::kRecordIndex)
   service::CredentialScope scope;   // "repo:read" or "repo:write"
   BodyInput body;
   AttachPolicy attach;
   Handler run;
 };
 
-// All commands, in the order of the command tree.
+// All commands, in the order of their records.
 std::span<const CommandRow> command_table();
 
 // The row of `command`; every parsed command has one.

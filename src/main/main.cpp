@@ -56,11 +56,14 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Help, version output and usage errors end the process inside parse_cli.
   plx::cli::Cli cli = plx::cli::parse_cli();
   plx::commands::ProcessOutput output;
   plx::service::SystemClientSource clients;
-  plx::commands::Environment environment{clients, output};
-  auto status = plx::commands::run_command(std::move(cli), environment);
+  plx::commands::RunServices services{clients, output};
+  auto status = plx::commands::run_command(std::move(cli), services);
+  // A failure is reported and ends the process with status 1 there; only a
+  // command that succeeded comes back here.
   if (!status) plx::commands::report_error(status.error());
   return 0;
 }

@@ -211,42 +211,41 @@ TEST(ProgramName, IsTheFileNameOfTheInvokedPath) {
             "For more information, try '--help'.\n");
 }
 
-// Filling the records rejects matches the tree should never produce.
-TEST(RecordFilling, ReportsWhatTheMatchesLackWithTheTopLevelUsage) {
+// Filling the records refuses matches the tree never produces: a fault of the
+// program (status 101) that names what does not fit, not a usage error.
+TEST(RecordFilling, MatchesTheTreeCannotGiveAreAnInternalFailure) {
   const CommandSpec root = build_cli_command([](std::string_view) { return std::nullopt; });
-  auto fill = [&](const Matches& m) {
-    auto filled = fill_cli(m, root, "plx");
+  auto fault = [&](const Matches& m) {
+    auto filled = fill_cli(m, root);
     EXPECT_TRUE(std::holds_alternative<ParseExit>(filled));
-    return std::get<ParseExit>(filled);
+    const ParseExit exit = std::get<ParseExit>(filled);
+    EXPECT_EQ(exit.status, 101);
+    EXPECT_EQ(exit.stream, ParseExit::Stream::Stderr);
+    return exit.text;
   };
-  auto usage_error = [](const std::string& message) {
-    return ParseExit{
-        "error: " + message + "\n\nUsage: plx [OPTIONS] <COMMAND>\n\nFor more information, try '--help'.\n",
-        ParseExit::Stream::Stderr, 2};
+  auto internal = [](const std::string& what) {
+    return "internal error: the matches do not fit the command tree: " + what + "\n";
   };
 
   Matches top;
-  EXPECT_EQ(fill(top), usage_error("the following required argument was not provided: host"));
+  EXPECT_EQ(fault(top), internal("'host': no value"));
 
   top.args["host"] = MatchedArg{ValueSource::Default, {Value(std::string("h"))}};
-  EXPECT_EQ(fill(top), usage_error("a subcommand is required but one was not provided"));
+  EXPECT_EQ(fault(top), internal("no subcommand below 'plx'"));
 
   top.subcommand_name = "unknown";
   top.subcommand = std::make_shared<Matches>();
-  EXPECT_EQ(fill(top), usage_error("the subcommand 'unknown' wasn't recognized"));
+  EXPECT_EQ(fault(top), internal("no subcommand 'unknown' below 'plx'"));
 
   top.subcommand_name = "pr";
   top.subcommand->subcommand_name = "create";
   top.subcommand->subcommand = std::make_shared<Matches>();
   Matches& create = *top.subcommand->subcommand;
   create.args["repository"] = MatchedArg{ValueSource::CommandLine, {Value(std::string("o/r"))}};
-  EXPECT_EQ(fill(top), usage_error("the following required argument was not provided: title"));
+  EXPECT_EQ(fault(top), internal("'title': no value"));
 
-  // A value of another type than the tree declares is an internal failure.
   create.args["title"] = MatchedArg{ValueSource::CommandLine, {Value(std::uint64_t{5})}};
-  const ParseExit mismatch = fill(top);
-  EXPECT_EQ(mismatch.status, 101);
-  EXPECT_NE(mismatch.text.find("'title'"), std::string::npos) << mismatch.text;
+  EXPECT_EQ(fault(top), internal("'title': a value of type unsigned 64-bit integer where its field takes text"));
 }
 
 }  // namespace

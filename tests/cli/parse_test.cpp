@@ -292,5 +292,30 @@ TEST(CommandTree, EveryLeafParsesIntoTheVariantOfItsName) {
   EXPECT_EQ(paths, leaves);
 }
 
+// Every command record is filled by exactly one command of the tree, and an
+// argument whose field holds exactly one value always gives it one.
+TEST(CommandTree, EachRecordHasOneCommandAndEveryPlainFieldAValue) {
+  const CommandSpec root = build_cli_command([](std::string_view) { return std::nullopt; });
+  std::vector<int> commands_of_record(kRecordCount);
+  auto walk = [&](auto& self, const CommandSpec& cmd, const std::string& path) -> void {
+    SCOPED_TRACE(path);
+    if (cmd.record) {
+      EXPECT_TRUE(cmd.subcommands.empty());
+      ASSERT_LT(*cmd.record, kRecordCount);
+      ++commands_of_record[*cmd.record];
+    } else {
+      EXPECT_TRUE(cmd.is_help_subcommand || !cmd.subcommands.empty()) << "a command that runs fills no record";
+    }
+    for (const ArgSpec& arg : cmd.args) {
+      if (arg.field.needs_value) {
+        EXPECT_TRUE(arg.required || arg.default_value || arg.kind == ValueKind::Flag) << arg.id;
+      }
+    }
+    for (const CommandSpec& sub : cmd.subcommands) self(self, sub, path + " " + sub.name);
+  };
+  walk(walk, root, root.name);
+  EXPECT_EQ(commands_of_record, std::vector<int>(kRecordCount, 1));
+}
+
 }  // namespace
 }  // namespace plx::cli

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
 #include "cli/cli.h"
 #include "commands/dispatch.h"
-#include "commands/output.h"
 #include "fakes.h"
 #include "support/environment.h"
 
@@ -32,8 +32,8 @@ class CommandTest : public ::testing::Test {
       ADD_FAILURE() << "the command line does not parse: " << exit->text;
       return Failure("parse");
     }
-    commands::Environment environment{clients, output, sleeper};
-    return commands::run_command(std::get<cli::Cli>(std::move(parsed)), environment);
+    commands::RunServices services{clients, output, sleeper};
+    return commands::run_command(std::get<cli::Cli>(std::move(parsed)), services);
   }
 
   // Runs and expects success with `document` printed.
@@ -56,7 +56,7 @@ class CommandTest : public ::testing::Test {
   std::string host = kHost;                      // the --host of every run
   FakeService service;
   FakeClients clients{service};
-  commands::CapturedOutput output;
+  CapturedOutput output;
   RecordingSleeper sleeper{service};  // no test really waits
 };
 

@@ -4,13 +4,14 @@
 
 #include "api/json/record.h"
 #include "api/json/value.h"
+#include "captured_output.h"
 #include "commands/print.h"
 
 namespace plx::commands {
 namespace {
 
 std::string printed(const api::JsonValue& value) {
-  CapturedOutput output;
+  testing::CapturedOutput output;
   EXPECT_TRUE(print_json(value, output).ok());
   EXPECT_EQ(output.out_writes, 1);
   EXPECT_EQ(output.err, "");

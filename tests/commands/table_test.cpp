@@ -2,47 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-#include <tuple>
+#include <type_traits>
 
 #include "commands/table.h"
 
 namespace plx::commands {
 namespace {
 
-template <class V, class T>
-struct holds;
-template <class T, class... Ts>
-struct holds<std::variant<Ts...>, T> : std::bool_constant<(std::is_same_v<T, Ts> || ...)> {};
-
-// A parsed command whose subcommand record is a default T.
-template <class T>
-cli::Commands command_of() {
-  if constexpr (std::is_same_v<T, cli::Membership>) return T{};
-  else if constexpr (holds<cli::AuthCommand, T>::value) return cli::AuthArgs{T{}};
-  else if constexpr (holds<cli::RepoCommand, T>::value) return cli::RepoArgs{T{}};
-  else if constexpr (holds<cli::IssueCommand, T>::value) return cli::IssueArgs{T{}};
-  else if constexpr (holds<cli::PullCommand, T>::value) return cli::PullArgs{T{}};
-  else if constexpr (holds<cli::RunCommand, T>::value) return cli::RunArgs{T{}};
-  else return cli::ImportArgs{T{}};
-}
-
-using AllCommands =
-    std::tuple<cli::Membership, cli::AuthStatus, cli::RepoList, cli::RepoCreate, cli::IssueLabels, cli::IssueCreateLabel,
-               cli::IssueEdit, cli::IssueEditComment, cli::IssueList, cli::IssueView, cli::IssueCreate, cli::IssueComment,
-               cli::IssueClose, cli::IssueReopen, cli::PullDiff, cli::PullTransition, cli::PullEditComment,
-               cli::PullReview, cli::PullMerge, cli::PullEdit, cli::PullList, cli::PullView, cli::PullReviews,
-               cli::PullReply, cli::PullResolve, cli::PullUnresolve, cli::PullRequestReview, cli::PullCreate,
-               cli::PullChecks, cli::RunList, cli::RunView, cli::RunLogs, cli::ImportList, cli::ImportStart>;
-
 // The row's body and attachment columns must match the fields the parser
 // fills: the dispatcher reads the body and the paths through them.
 template <class T>
-void check_row(std::set<std::string_view>& seen) {
-  cli::Commands command = command_of<T>();
+void check_row() {
+  cli::Commands command = cli::make_command(T{});
   const CommandRow& row = find_command(command);
-  SCOPED_TRACE(std::string(row.path));
-  EXPECT_TRUE(seen.insert(row.path).second) << "two commands share a row";
+  SCOPED_TRACE(cli::command_path(command));
+  EXPECT_EQ(row.record, cli::kRecordIndex<T>);
   EXPECT_TRUE(row.scope == service::kRepoRead || row.scope == service::kRepoWrite);
 
   BodyInput body = BodyInput::none;
@@ -55,15 +29,14 @@ void check_row(std::set<std::string_view>& seen) {
   EXPECT_EQ(command_fields(command).attach != nullptr, has_attach);
 }
 
-TEST(CommandTable, OneRowPerCommandAgreeingWithItsRecord) {
-  std::set<std::string_view> seen;
-  std::apply([&](auto... commands) { (check_row<decltype(commands)>(seen), ...); }, AllCommands{});
-  EXPECT_EQ(seen.size(), command_table().size());
+TEST(CommandTable, EachRecordsRowAgreesWithItsRecord) {
+  cli::for_each_record([]<class T>(std::type_identity<T>) { check_row<T>(); });
+  EXPECT_EQ(command_table().size(), cli::kRecordCount);
 }
 
 TEST(CommandTable, OnlyAnAttachmentOnlyEditWaitsForPaths) {
   for (const CommandRow& row : command_table()) {
-    EXPECT_EQ(row.attach == AttachPolicy::when_given, row.path == "pr edit") << row.path;
+    EXPECT_EQ(row.attach == AttachPolicy::when_given, row.record == cli::kRecordIndex<cli::PullEdit>) << row.record;
   }
 }
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "api/request/api_error.h"
-#include "fakes.h"
 #include "service/attachments.h"
 #include "service/config.h"
+#include "support/fake_service.h"
 #include "support/scratch_dir.h"
 
 namespace plx::testing {
