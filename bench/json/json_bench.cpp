@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-#include "api/json/record.h"
+#include "api/json/entry_points.h"
 #include "api/records/issue.h"
 
 using plx::api::IssueList;
