@@ -14,12 +14,15 @@
 #include <vector>
 
 #include "support/environment.h"
+#include "support/processes.h"
 #include "support/scratch_dir.h"
 
 namespace plx::platform {
 namespace {
 
 using namespace std::chrono_literals;
+using test::ended;
+using test::first_line;
 
 // Runs `script` with /bin/sh and collects it under generous limits.
 Result<ChildOutput, CollectFailure> run_sh(const std::string& script, std::vector<std::string> extra = {},
@@ -36,29 +39,6 @@ Result<ChildOutput, CollectFailure> run_sh(const std::string& script, std::vecto
 
 // True once `pid` no longer exists at all (a zombie would still be found).
 bool gone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
-
-// True once `pid`, which is not our child, has ended: it no longer exists or
-// is a zombie left to whoever adopted it. A killed process may take a moment
-// to go, so this waits for it, up to a generous bound.
-bool ended(long pid) {
-  for (int i = 0; i < 1000; ++i) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const size_t close = line.rfind(')');
-    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-// The first line of the file at `path`, or "" when there is none yet.
-std::string first_line(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
 
 TEST(ChildProcess, PassesArgumentsVerbatimWithoutAShell) {
   auto result = run_sh("printf '[%s]' \"$@\"", {"a b", "$HOME", "; echo hi", "*", "", "'\"\\"});

@@ -21,12 +21,15 @@
 #include "platform/ascii.h"
 #include "platform/digest.h"
 #include "platform/fake_http_server.h"
+#include "support/processes.h"
 #include "support/scratch_dir.h"
 
 namespace plx::update {
 namespace {
 
 using namespace std::chrono_literals;
+using test::ended;
+using test::first_line;
 
 constexpr const char* kPlatform = "linux-x86_64";
 constexpr long kPid = 4242;
@@ -119,6 +122,21 @@ class SelfUpdate : public ::testing::Test {
   void publish(std::string_view version, const std::string& build) {
     source_.answers["/latest.json"] = http_response("200 OK", manifest(version, platform::sha256_hex(build)));
     source_.answers[std::string("/plx-") + kPlatform] = http_response("200 OK", build);
+  }
+
+  // Serves `build` from `source` as version 9.9.9 and gives the fixture's
+  // inputs for it, with `executable` in `dir`: a case with a scratch
+  // directory of its own.
+  UpdateInputs serve_build(UpdateSource& source, const std::string& build, const test::ScratchDir& dir,
+                           const std::string& executable) const {
+    source.answers["/latest.json"] = http_response("200 OK", manifest("9.9.9", platform::sha256_hex(build)));
+    source.answers[std::string("/plx-") + kPlatform] = http_response("200 OK", build);
+    source.serve();
+    UpdateInputs inputs = inputs_;
+    inputs.base_url = source.base();
+    inputs.executable = executable;
+    inputs.status_dir = dir.path();
+    return inputs;
   }
 
   Status<> run() {
@@ -314,13 +332,7 @@ TEST_F(SelfUpdate, TheTrialMustReportTheManifestVersion) {
     const std::string executable = dir.write("plx", kOldBuild);
     ::chmod(executable.c_str(), 0755);
     UpdateSource source;
-    source.answers["/latest.json"] = http_response("200 OK", manifest("9.9.9", platform::sha256_hex(c.build)));
-    source.answers[std::string("/plx-") + kPlatform] = http_response("200 OK", c.build);
-    source.serve();
-    UpdateInputs inputs = inputs_;
-    inputs.base_url = source.base();
-    inputs.executable = executable;
-    inputs.status_dir = dir.path();
+    UpdateInputs inputs = serve_build(source, c.build, dir, executable);
     inputs.limits.trial_time = 1s;
 
     const auto started = std::chrono::steady_clock::now();
@@ -406,13 +418,7 @@ TEST_F(SelfUpdate, NamesPlantedInTheDirectoriesAreNeverWrittenThrough) {
     }
     const std::string build = build_reporting("9.9.9");
     UpdateSource source;
-    source.answers["/latest.json"] = http_response("200 OK", manifest("9.9.9", platform::sha256_hex(build)));
-    source.answers[std::string("/plx-") + kPlatform] = http_response("200 OK", build);
-    source.serve();
-    UpdateInputs inputs = inputs_;
-    inputs.base_url = source.base();
-    inputs.executable = executable;
-    inputs.status_dir = dir.path();
+    UpdateInputs inputs = serve_build(source, build, dir, executable);
 
     const Status<> outcome = self_update(inputs);
     EXPECT_EQ(outcome.ok(), c.outcome.empty());
@@ -434,29 +440,6 @@ TEST_F(SelfUpdate, NamesPlantedInTheDirectoriesAreNeverWrittenThrough) {
       EXPECT_TRUE(std::filesystem::exists(planted + "/keep"));
     }
   }
-}
-
-// The first line of the file at `path`, or "" when there is none yet.
-std::string first_line(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
-// True once the process `pid`, not a child of ours, has ended: it no longer
-// exists or is a zombie left to whoever adopted it. A killed process may take
-// a moment to go, so this waits for it, up to a generous bound.
-bool ended(long pid) {
-  for (int i = 0; i < 1000; ++i) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const size_t close = line.rfind(')');
-    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
 }
 
 // Every number in the first line of the file at `path`.
@@ -496,13 +479,7 @@ TEST_F(SelfUpdate, NothingTheTrialStartsOutlivesIt) {
     ::chmod(executable.c_str(), 0755);
     const std::string build = "#!/bin/sh\n" + c.body;
     UpdateSource source;
-    source.answers["/latest.json"] = http_response("200 OK", manifest("9.9.9", platform::sha256_hex(build)));
-    source.answers[std::string("/plx-") + kPlatform] = http_response("200 OK", build);
-    source.serve();
-    UpdateInputs inputs = inputs_;
-    inputs.base_url = source.base();
-    inputs.executable = executable;
-    inputs.status_dir = dir.path();
+    UpdateInputs inputs = serve_build(source, build, dir, executable);
     inputs.limits.trial_time = 1s;
 
     const Status<> outcome = self_update(inputs);
