@@ -63,114 +63,146 @@ std::string kebab(std::string_view id) {
   return out;
 }
 
-// One ArgSpec: the id gives the long form (with "_" turned into "-") and the
-// value name (upper case) unless told otherwise.
-ArgSpec arg_spec(std::string id, ValueKind kind, bool positional) {
+// One argument as the tree declares it: literal texts and plain settings,
+// nothing to copy or destroy, so that the hundred declarations below compile
+// into little code. It becomes an ArgSpec when its command is put together.
+struct ArgDecl {
+  const char* id = nullptr;
+  ValueKind kind = ValueKind::Text;
+  bool positional = false;
+  FieldBinding field{};
+  const char* long_name = nullptr;  // unset: the id with "_" turned into "-"
+  char short_name = 0;
+  const char* help = nullptr;
+  const char* default_value = nullptr;
+  const char* env_name = nullptr;
+  const platform::EnvLookup* env = nullptr;        // reads env_name
+  std::initializer_list<const char*> choices{};    // empty: those of the value kind
+  std::initializer_list<const char*> required_unless{};
+  bool required = false;
+  bool repeatable = false;
+  bool multiple = false;
+  bool global = false;
+};
+
+// The ArgSpec of a declaration: the id gives the long form (with "_" turned
+// into "-") and the value name (upper case) unless told otherwise.
+ArgSpec arg_spec(const ArgDecl& decl) {
   ArgSpec spec;
-  spec.value_name = upper(id);
-  spec.id = std::move(id);
-  spec.kind = kind;
-  spec.positional = positional;
-  if (!positional) spec.long_name = kebab(spec.id);
-  if (kind == ValueKind::Flag) spec.value_name.clear();
-  switch (kind) {
-    case ValueKind::ListState:
-      spec.choices = list_state_values();
-      break;
-    case ValueKind::Visibility:
-      spec.choices = visibility_values();
-      break;
-    case ValueKind::MergeStrategy:
-      spec.choices = merge_strategy_values();
-      break;
-    default:
-      break;
+  spec.id = decl.id;
+  spec.kind = decl.kind;
+  spec.positional = decl.positional;
+  spec.field = decl.field;
+  spec.value_name = decl.kind == ValueKind::Flag ? std::string() : upper(spec.id);
+  if (!decl.positional) spec.long_name = decl.long_name ? std::string(decl.long_name) : kebab(spec.id);
+  spec.short_name = decl.short_name;
+  if (decl.help) spec.help = decl.help;
+  if (decl.default_value) spec.default_value = decl.default_value;
+  if (decl.env_name) {
+    spec.env_name = decl.env_name;
+    spec.env_value = (*decl.env)(decl.env_name);
   }
+  if (decl.choices.size() != 0) {
+    spec.choices.assign(decl.choices.begin(), decl.choices.end());
+  } else if (decl.kind == ValueKind::ListState) {
+    spec.choices = list_state_values();
+  } else if (decl.kind == ValueKind::Visibility) {
+    spec.choices = visibility_values();
+  } else if (decl.kind == ValueKind::MergeStrategy) {
+    spec.choices = merge_strategy_values();
+  }
+  spec.required_unless_any.assign(decl.required_unless.begin(), decl.required_unless.end());
+  spec.required = decl.required;
+  spec.repeatable = decl.repeatable;
+  spec.multiple = decl.multiple;
+  spec.global = decl.global;
   return spec;
 }
 
-// Fluent construction of one argument of a command whose record is Record
+// Fluent declaration of one argument of a command whose record is Record
 // (void: an argument that fills no field).
 template <class Record>
 class Arg {
  public:
-  explicit Arg(ArgSpec spec) : spec_(std::move(spec)) {}
+  constexpr explicit Arg(ArgDecl decl) : decl_(decl) {}
 
-  Arg&& required() && {
-    spec_.required = true;
-    return std::move(*this);
+  constexpr Arg required() const { return with([](ArgDecl& d) { d.required = true; }); }
+  constexpr Arg short_name(char c) const { return with([c](ArgDecl& d) { d.short_name = c; }); }
+  constexpr Arg long_name(const char* name) const { return with([name](ArgDecl& d) { d.long_name = name; }); }
+  constexpr Arg help(const char* text) const { return with([text](ArgDecl& d) { d.help = text; }); }
+  constexpr Arg default_value(const char* text) const {
+    return with([text](ArgDecl& d) { d.default_value = text; });
   }
-  Arg&& short_name(char c) && {
-    spec_.short_name = c;
-    return std::move(*this);
+  constexpr Arg env(const char* name, const platform::EnvLookup& lookup) const {
+    return with([&](ArgDecl& d) {
+      d.env_name = name;
+      d.env = &lookup;
+    });
   }
-  Arg&& long_name(std::string name) && {
-    spec_.long_name = std::move(name);
-    return std::move(*this);
+  // The list lives as long as the statement that declares the command.
+  constexpr Arg choices(std::initializer_list<const char*> values) const {
+    return with([values](ArgDecl& d) { d.choices = values; });
   }
-  Arg&& help(std::string text) && {
-    spec_.help = std::move(text);
-    return std::move(*this);
+  constexpr Arg repeatable() const { return with([](ArgDecl& d) { d.repeatable = true; }); }
+  constexpr Arg multiple() const { return with([](ArgDecl& d) { d.multiple = true; }); }
+  // The list lives as long as the statement that declares the command.
+  constexpr Arg required_unless(std::initializer_list<const char*> ids) const {
+    return with([ids](ArgDecl& d) { d.required_unless = ids; });
   }
-  Arg&& default_value(std::string text) && {
-    spec_.default_value = std::move(text);
-    return std::move(*this);
-  }
-  Arg&& env(std::string name, const platform::EnvLookup& lookup) && {
-    spec_.env_value = lookup(name);
-    spec_.env_name = std::move(name);
-    return std::move(*this);
-  }
-  Arg&& choices(std::vector<std::string> values) && {
-    spec_.choices = std::move(values);
-    return std::move(*this);
-  }
-  Arg&& repeatable() && {
-    spec_.repeatable = true;
-    return std::move(*this);
-  }
-  Arg&& multiple() && {
-    spec_.multiple = true;
-    return std::move(*this);
-  }
-  Arg&& required_unless(std::vector<std::string> ids) && {
-    spec_.required_unless_any = std::move(ids);
-    return std::move(*this);
-  }
-  Arg&& global() && {
-    spec_.global = true;
-    return std::move(*this);
-  }
+  constexpr Arg global() const { return with([](ArgDecl& d) { d.global = true; }); }
 
-  const ArgSpec& spec() const { return spec_; }
-  operator ArgSpec() && { return std::move(spec_); }
+  const ArgDecl& decl() const { return decl_; }
+  operator ArgSpec() const { return arg_spec(decl_); }
 
  private:
-  ArgSpec spec_;
+  template <class Change>
+  constexpr Arg with(Change change) const {
+    Arg out = *this;
+    change(out.decl_);
+    return out;
+  }
+
+  ArgDecl decl_;
 };
 
 // An argument bound to the record field `Field` (a member pointer), read as
 // `Kind`: by default the kind whose values the field's type holds. A kind the
 // field cannot hold does not compile.
 template <auto Field, ValueKind Kind>
-Arg<RecordOf<Field>> bound(std::string id, bool positional) {
+constexpr Arg<RecordOf<Field>> bound(const char* id, bool positional) {
   static_assert(holds_kind<ElementOf<Field>>(Kind), "the value kind does not fit the field's type");
-  ArgSpec spec = arg_spec(std::move(id), Kind, positional);
-  spec.field = bind_field<Field>();
-  return Arg<RecordOf<Field>>(std::move(spec));
+  ArgDecl decl;
+  decl.id = id;
+  decl.kind = Kind;
+  decl.positional = positional;
+  decl.field = bind_field<Field>();
+  return Arg<RecordOf<Field>>(decl);
 }
 
 template <auto Field, ValueKind Kind = default_kind<ElementOf<Field>>()>
-Arg<RecordOf<Field>> positional(std::string id) {
-  return bound<Field, Kind>(std::move(id), true);
+constexpr Arg<RecordOf<Field>> positional(const char* id) {
+  return bound<Field, Kind>(id, true);
 }
 template <auto Field, ValueKind Kind = default_kind<ElementOf<Field>>()>
-Arg<RecordOf<Field>> option(std::string id) {
-  return bound<Field, Kind>(std::move(id), false);
+constexpr Arg<RecordOf<Field>> option(const char* id) {
+  return bound<Field, Kind>(id, false);
 }
 template <auto Field>
-Arg<RecordOf<Field>> flag(std::string id) {
-  return bound<Field, ValueKind::Flag>(std::move(id), false);
+constexpr Arg<RecordOf<Field>> flag(const char* id) {
+  return bound<Field, ValueKind::Flag>(id, false);
+}
+
+// An argument that fills no field: those the parser adds to every command.
+ArgSpec unbound(const char* id, ValueKind kind, bool positional, char short_name, const char* help,
+                bool multiple = false) {
+  ArgDecl decl;
+  decl.id = id;
+  decl.kind = kind;
+  decl.positional = positional;
+  decl.short_name = short_name;
+  decl.help = help;
+  decl.multiple = multiple;
+  return arg_spec(decl);
 }
 
 // Arguments several commands share, each bound to the field of the same name
@@ -204,12 +236,20 @@ constexpr Number number;
 constexpr CommentId comment_id;
 constexpr Input input;
 
+// The specs of a command's declarations, in order.
+std::vector<ArgSpec> arg_specs(const std::vector<const ArgDecl*>& decls) {
+  std::vector<ArgSpec> out;
+  out.reserve(decls.size());
+  for (const ArgDecl* decl : decls) out.push_back(arg_spec(*decl));
+  return out;
+}
+
 template <class Record>
 std::vector<ArgSpec> specs(std::initializer_list<Arg<Record>> args) {
-  std::vector<ArgSpec> out;
-  out.reserve(args.size());
-  for (const auto& arg : args) out.push_back(arg.spec());
-  return out;
+  std::vector<const ArgDecl*> decls;
+  decls.reserve(args.size());
+  for (const auto& arg : args) decls.push_back(&arg.decl());
+  return arg_specs(decls);
 }
 
 CommandSpec command(std::string name, std::optional<std::string> about, std::vector<ArgSpec> args = {}) {
@@ -299,7 +339,7 @@ CommandSpec build_issue() {
 CommandSpec build_pr() {
   CommandSpec pr = group("pr", "Work with pull requests");
   auto& subs = pr.subcommands;
-  const std::string kAttachHelp = "Append a local image (repeatable; URLs are public)";
+  constexpr const char* kAttachHelp = "Append a local image (repeatable; URLs are public)";
   subs.push_back(leaf<PullDiff>(
       "diff", "List changed files, or read a file's unified patch with numbered hunk context",
       {repository, number, option<&PullDiff::path>("path"), option<&PullDiff::offset>("offset")}));
@@ -390,10 +430,8 @@ void finalize(CommandSpec& cmd, const std::vector<ArgSpec>& inherited) {
     copy.field = {};
     cmd.args.push_back(std::move(copy));
   }
-  cmd.args.push_back(Arg<void>(arg_spec("help", ValueKind::Help, false)).short_name('h').help("Print help"));
-  if (cmd.version) {
-    cmd.args.push_back(Arg<void>(arg_spec("version", ValueKind::Version, false)).short_name('V').help("Print version"));
-  }
+  cmd.args.push_back(unbound("help", ValueKind::Help, false, 'h', "Print help"));
+  if (cmd.version) cmd.args.push_back(unbound("version", ValueKind::Version, false, 'V', "Print version"));
 
   std::vector<ArgSpec> globals = inherited;
   for (const auto& arg : cmd.args)
@@ -403,9 +441,7 @@ void finalize(CommandSpec& cmd, const std::vector<ArgSpec>& inherited) {
 
   if (!cmd.subcommands.empty()) {
     CommandSpec help = command("help", "Print this message or the help of the given subcommand(s)");
-    ArgSpec names = Arg<void>(arg_spec("subcommand", ValueKind::Text, true))
-                        .multiple()
-                        .help("Print help for the subcommand(s)");
+    ArgSpec names = unbound("subcommand", ValueKind::Text, true, 0, "Print help for the subcommand(s)", true);
     names.value_name = "COMMAND";
     help.args.push_back(std::move(names));
     help.is_help_subcommand = true;
