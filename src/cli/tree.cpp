@@ -252,30 +252,39 @@ std::vector<ArgSpec> specs(std::initializer_list<Arg<Record>> args) {
   return arg_specs(decls);
 }
 
-CommandSpec command(std::string name, std::optional<std::string> about, std::vector<ArgSpec> args = {}) {
+// A command; `about` is null for one without an about text.
+CommandSpec command(const char* name, const char* about, std::vector<ArgSpec> args = {}) {
   CommandSpec cmd;
-  cmd.name = std::move(name);
-  cmd.about = std::move(about);
+  cmd.name = name;
+  if (about) cmd.about = about;
   cmd.args = std::move(args);
+  return cmd;
+}
+
+CommandSpec leaf_command(const char* name, const char* about, const std::vector<const ArgDecl*>& decls,
+                         std::size_t record) {
+  CommandSpec cmd = command(name, about, arg_specs(decls));
+  cmd.record = record;
   return cmd;
 }
 
 // A command that runs and fills a record of type Record.
 template <CommandRecord Record>
-CommandSpec leaf(std::string name, std::optional<std::string> about, std::initializer_list<Arg<Record>> args = {}) {
-  CommandSpec cmd = command(std::move(name), std::move(about), specs(args));
-  cmd.record = kRecordIndex<Record>;
-  return cmd;
+CommandSpec leaf(const char* name, const char* about, std::initializer_list<Arg<Record>> args = {}) {
+  std::vector<const ArgDecl*> decls;
+  decls.reserve(args.size());
+  for (const auto& arg : args) decls.push_back(&arg.decl());
+  return leaf_command(name, about, decls, kRecordIndex<Record>);
 }
 
-CommandSpec group(std::string name, std::string about) {
-  CommandSpec cmd = command(std::move(name), std::move(about));
+CommandSpec group(const char* name, const char* about) {
+  CommandSpec cmd = command(name, about);
   cmd.subcommand_required = true;
   cmd.help_when_empty = true;
   return cmd;
 }
 
-constexpr std::nullopt_t kNoAbout = std::nullopt;
+constexpr const char* kNoAbout = nullptr;
 
 CommandSpec build_auth() {
   CommandSpec auth = group("auth", "Inspect authentication");
