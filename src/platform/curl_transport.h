@@ -23,7 +23,7 @@ inline constexpr size_t kMaxResponseBody = size_t{64} << 20;
 //   - SSL_CERT_FILE, when set and not empty, names a bundle that is loaded
 //     whole beside the directories, unless it is the system's default bundle
 //     (the same file, links followed), whose authorities the directories hold
-//     already. A file that cannot be read fails every TLS request.
+//     already. A name that leads to no readable file adds nothing there.
 //   - When none of the directories exists or holds a hashed certificate entry
 //     ("8 hex digits.N"), the bundle is SSL_CERT_FILE when set (even when it is
 //     the default one), else the HTTP library's own default bundle, as without

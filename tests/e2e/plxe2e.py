@@ -291,24 +291,24 @@ class FakeSsh:
         with open(os.path.join(self.state_dir, "answers.json"), "w") as f:
             json.dump(answers, f)
 
-    def calls(self):
-        """The argument lists of the exchanges so far, in order."""
+    def _exchanges(self):
+        """What each exchange so far logged, in order."""
         path = os.path.join(self.state_dir, "log.jsonl")
         if not os.path.exists(path):
             return []
         with open(path) as f:
-            return [json.loads(line)["argv"] for line in f]
+            return [json.loads(line) for line in f]
+
+    def calls(self):
+        """The argument lists of the exchanges so far, in order."""
+        return [exchange["argv"] for exchange in self._exchanges()]
 
     def scopes(self):
         return [argv[-1] for argv in self.calls()]
 
     def descriptors(self):
         """The descriptors each exchange was started with, in order."""
-        path = os.path.join(self.state_dir, "log.jsonl")
-        if not os.path.exists(path):
-            return []
-        with open(path) as f:
-            return [json.loads(line)["fds"] for line in f]
+        return [exchange["fds"] for exchange in self._exchanges()]
 
     @staticmethod
     def credential(n):
