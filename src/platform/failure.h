@@ -27,15 +27,11 @@ class Failure {
     if (messages_.empty()) messages_.emplace_back();
   }
 
-  // Adds `message` as the new outermost layer.
-  Failure context(std::string message) && {
-    messages_.insert(messages_.begin(), std::move(message));
-    return std::move(*this);
-  }
-  Failure context(std::string message) const& {
-    Failure copy = *this;
-    return std::move(copy).context(std::move(message));
-  }
+  // Adds `message` as the new outermost layer. Defined out of line: inlined
+  // into its callers, GCC 12 at -O2 warns falsely (-Warray-bounds) about the
+  // moved string inserted at the front of the vector.
+  Failure context(std::string message) &&;
+  Failure context(std::string message) const&;
 
   const std::vector<std::string>& messages() const { return messages_; }
   const std::string& outermost() const { return messages_.front(); }
