@@ -12,17 +12,16 @@ namespace plx::commands {
 
 namespace {
 
-// The compact JSON of the field errors as a line. The writer escapes C0
-// controls; DEL and C1 controls are escaped here, keeping the JSON valid.
-std::string json_line(std::string_view json) { return platform::escaped(json, platform::Escape::Json); }
-
 // A message line: texts from the service, the user's paths and the other
 // side's error texts are shown with their control characters escaped, so no
-// escape sequence reaches the console.
+// escape sequence reaches the console. Tab alone stays raw: it only moves the
+// cursor to the next tab stop.
 std::string shown(std::string_view text) { return platform::escaped(text, platform::Escape::Controls); }
 
 // A text of the service's error body: shown, and cut when it is huge.
-std::string shown_service_text(std::string_view text) { return api::shown_cut(text, shown); }
+std::string shown_service_text(std::string_view text) {
+  return platform::escaped_cut(text, platform::Escape::Controls);
+}
 
 }  // namespace
 
@@ -36,7 +35,9 @@ std::string format_report(const Failure& failure) {
   if (failure.messages().size() >= 2) report += shown(failure.outermost()) + "\n";
   report += "error: " + api::status_line(api_error->status) + ": " + shown_service_text(body.error) + "\n";
   if (body.billing_url) report += "Membership: " + shown_service_text(*body.billing_url) + "\n";
-  if (!body.errors.empty()) report += api::shown_cut(api::write_compact(body.errors), json_line) + "\n";
+  // The writer escapes C0 controls; DEL and C1 controls are escaped here,
+  // keeping the JSON valid (but for the cut of a huge line).
+  if (!body.errors.empty()) report += platform::escaped_cut(api::write_compact(body.errors), platform::Escape::Json) + "\n";
   return report;
 }
 

@@ -17,10 +17,12 @@ namespace plx::commands {
 // compact JSON when there are any. Any other failure: "error: " followed by
 // all messages joined by ": ". Every line is shown through the escaper
 // (platform/escape.h): no control character from a message, a service text or
-// a path reaches the terminal raw; the JSON line stays valid JSON. The error
-// body's texts come from the service, so `error`, `billing_url` and the JSON
-// line are each cut after 4 KiB (api::shown_cut) with their whole length
-// given, as an undecodable response body is; a cut JSON line ends unclosed.
+// a path reaches the terminal raw but tab, which only moves to the next tab
+// stop (the JSON line escapes it too); the JSON line stays valid JSON. The
+// error body's texts come from the service, so `error`, `billing_url` and the
+// JSON line are each cut after 4 KiB (platform::escaped_cut, never inside a
+// character) with their whole length given, as the service's texts quoted in
+// any other message are; a cut JSON line ends unclosed.
 std::string format_report(const Failure& failure);
 
 // Writes the report on standard error and ends the process with status 1 at

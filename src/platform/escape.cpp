@@ -1,5 +1,7 @@
 #include "platform/escape.h"
 
+#include <algorithm>
+
 #include "platform/utf8.h"
 
 namespace plx::platform {
@@ -109,6 +111,36 @@ std::string escaped(std::string_view text, Escape form) {
   std::string out;
   out.reserve(text.size() + 2);
   append_escaped(out, text, form);
+  return out;
+}
+
+std::size_t shown_length(std::string_view text) {
+  const std::size_t limit = kShownTextBytes;
+  if (text.size() <= limit) return text.size();
+  // The character the cut falls into starts at most three bytes earlier.
+  for (std::size_t back = 1; back <= 3; ++back) {
+    const auto byte = static_cast<unsigned char>(text[limit - back]);
+    if (is_continuation_byte(byte)) continue;
+    const Utf8Sequence seq = utf8_sequence(text, limit - back);
+    return seq.kind == Utf8Sequence::Valid && seq.length > back ? limit - back : limit;
+  }
+  return limit;
+}
+
+std::string cut_marker(std::string_view text) {
+  if (text.size() <= kShownTextBytes) return {};
+  return "... [" + std::to_string(text.size()) + " bytes in all]";
+}
+
+void append_escaped_cut(std::string& out, std::string_view text, Escape form) {
+  const std::size_t shown = form == Escape::Bytes ? std::min(text.size(), kShownTextBytes) : shown_length(text);
+  append_escaped(out, text.substr(0, shown), form);
+  out += cut_marker(text);
+}
+
+std::string escaped_cut(std::string_view text, Escape form) {
+  std::string out;
+  append_escaped_cut(out, text, form);
   return out;
 }
 

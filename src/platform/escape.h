@@ -7,7 +7,11 @@
 // U+0080 to U+009F are written escaped, and so is every byte that is not part
 // of well-formed UTF-8 (a lone 0x9B is the one-byte CSI on some terminals).
 // All other text, any other Unicode included, is written as it is.
+//
+// A text that the other side chose can be of any length; a message shows at
+// most kShownTextBytes of it (the *_cut functions), with its whole length.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,5 +42,24 @@ void append_escaped(std::string& out, std::string_view text, Escape form);
 
 // `text` in `form`.
 std::string escaped(std::string_view text, Escape form);
+
+// The most bytes of an outside text that a message shows.
+inline constexpr std::size_t kShownTextBytes = 4096;
+
+// How many leading bytes of `text` a message shows: all of them up to
+// kShownTextBytes; of a longer text that many, less the start of a UTF-8
+// character that the cut would split (its first bytes would show as bytes
+// that are not UTF-8). A text that is not UTF-8 there is cut at the limit.
+std::size_t shown_length(std::string_view text);
+
+// What follows a text cut to shown_length: "... [N bytes in all]" with the
+// whole length in bytes; nothing when the text is shown whole.
+std::string cut_marker(std::string_view text);
+
+// `text` in `form`, cut to shown_length before it is escaped and followed by
+// its cut_marker. The Bytes form shows bytes rather than characters and is
+// cut at kShownTextBytes exactly.
+void append_escaped_cut(std::string& out, std::string_view text, Escape form);
+std::string escaped_cut(std::string_view text, Escape form);
 
 }  // namespace plx::platform

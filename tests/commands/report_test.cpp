@@ -5,6 +5,7 @@
 
 #include "api/request/api_error.h"
 #include "commands/report.h"
+#include "platform/escape.h"
 
 namespace plx::commands {
 namespace {
@@ -79,7 +80,7 @@ TEST(Report, FieldErrorsStayOneLineOfValidJsonWithoutRawControls) {
 }
 
 TEST(Report, HugeServiceTextsAreCutWithTheirWholeLength) {
-  const std::size_t limit = api::kShownBodyBytes;
+  const std::size_t limit = platform::kShownTextBytes;
   const std::string marker = "... [" + std::to_string(limit + 1) + " bytes in all]";
   // A text of exactly the limit is shown whole; one byte more is cut.
   api::Error body = error_body(std::string(limit, 'e'));
@@ -101,6 +102,17 @@ TEST(Report, HugeServiceTextsAreCutWithTheirWholeLength) {
   std::string shown;
   for (std::size_t i = 0; i < limit; ++i) shown += "\\u{1b}";
   EXPECT_EQ(format_report(error_response(404, body)), "error: 404 Not Found: " + shown + "... [102400 bytes in all]\n");
+}
+
+// A cut falls before the character it would split: the service sent valid
+// UTF-8, and the report shows only whole characters of it.
+TEST(Report, CutsKeepWholeCharacters) {
+  const std::size_t limit = platform::kShownTextBytes;
+  api::Error body = error_body(std::string(limit - 1, 'e') + "\xe2\x82\xac");
+  body.errors = {{"t", {std::string(limit - 8, 'm') + "\xc3\xa9"}}};  // the limit falls inside the é
+  EXPECT_EQ(format_report(error_response(422, body)),
+            "error: 422 Unprocessable Entity: " + std::string(limit - 1, 'e') + "... [4098 bytes in all]\n" +
+                "{\"t\":[\"" + std::string(limit - 8, 'm') + "... [4100 bytes in all]\n");
 }
 
 TEST(Report, EveryOtherMessageIsShownWithoutRawControls) {

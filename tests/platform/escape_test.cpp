@@ -1,5 +1,6 @@
 // The escaper of outside texts: which characters each form escapes and how,
-// and that ordinary text, tab and other Unicode pass unchanged.
+// that ordinary text, tab and other Unicode pass unchanged, and where a huge
+// text is cut.
 
 #include "platform/escape.h"
 
@@ -63,6 +64,45 @@ TEST(Escape, AppendsAfterWhatIsThere) {
   std::string out = "string ";
   append_escaped(out, "\x1b", Escape::Quoted);
   EXPECT_EQ(out, "string \"\\u{1b}\"");
+}
+
+// The cut falls before a character the limit would split, whatever its width,
+// and at the limit when what stands there is not UTF-8.
+TEST(EscapeCut, NeverSplitsACharacter) {
+  const std::size_t limit = kShownTextBytes;
+  struct Case {
+    std::string text;
+    std::size_t shown;
+  };
+  const std::string a(limit - 1, 'a');
+  const Case cases[] = {
+      {std::string(limit, 'a'), limit},
+      {std::string(limit + 1, 'a'), limit},
+      {a + "\xe2\x82\xac", limit - 1},                              // the euro sign split after its first byte
+      {std::string(limit - 2, 'a') + "\xe2\x82\xac", limit - 2},    // ... after its second
+      {std::string(limit - 3, 'a') + "\xe2\x82\xac" "z", limit},    // ... ending at the limit
+      {std::string(limit - 3, 'a') + "\xf0\x9f\x98\x80", limit - 3},  // four bytes
+      {a + "\xc3\xa9", limit - 1},                                  // two bytes
+      // Not UTF-8 where the cut falls: continuation bytes without a start, a
+      // start whose sequence breaks off.
+      {a + "\x80\x80", limit},
+      {a + "\xe2" "zz", limit},
+      {std::string(limit - 4, 'a') + "\x80\x80\x80\x80\x80", limit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(escaped(c.text.substr(limit - 4), Escape::Bytes));
+    EXPECT_EQ(shown_length(c.text), c.shown);
+    const std::string marker = c.text.size() > limit ? "... [" + std::to_string(c.text.size()) + " bytes in all]" : "";
+    EXPECT_EQ(cut_marker(c.text), marker);
+    EXPECT_EQ(escaped_cut(c.text, Escape::Controls), escaped(c.text.substr(0, c.shown), Escape::Controls) + marker);
+    // The bytes form shows bytes: cut at the limit exactly.
+    EXPECT_EQ(escaped_cut(c.text, Escape::Bytes), escaped(c.text.substr(0, limit), Escape::Bytes) + marker);
+  }
+  // A valid UTF-8 text cut in the JSON form shows no replacement character.
+  const std::string euro = a + "\xe2\x82\xac";
+  EXPECT_EQ(escaped_cut(euro, Escape::Json), a + "... [4098 bytes in all]");
+  EXPECT_EQ(escaped_cut(euro, Escape::Quoted), "\"" + a + "\"... [4098 bytes in all]");
+  EXPECT_EQ(escaped_cut("", Escape::Quoted), "\"\"");
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ namespace plx::api::json {
 template <class T>
 struct Codec;
 
-// "unknown variant `x`, expected ..." for a text naming no value of `wire`.
+// "unknown variant `x`, expected ..." for a text naming no value of `wire`;
+// a huge text is cut as platform::escaped_cut cuts ("`x...`... [N bytes in all]").
 std::string unknown_variant(std::string_view got, const std::string_view* wire, std::size_t count);
 
 [[noreturn]] inline void value_fail(std::string message) { throw ValueFailure{std::move(message)}; }

@@ -533,7 +533,7 @@ std::string describe_number(const Number& n) {
 
 std::string describe_string(std::string_view s) {
   std::string out = "string ";
-  platform::append_escaped(out, s, platform::Escape::Quoted);
+  platform::append_escaped_cut(out, s, platform::Escape::Quoted);
   return out;
 }
 

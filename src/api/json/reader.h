@@ -47,7 +47,8 @@ std::string describe_number(const Number& n);
 // "18446744073709552000.0", "0.0000001").
 std::string describe_float(double f);
 // "string \"...\"": the text in the quoted debug form of messages, with quotes,
-// backslashes and control characters escaped (\n, \0, \u{1f}, \u{9b}, ...).
+// backslashes and control characters escaped (\n, \0, \u{1f}, \u{9b}, ...);
+// a text longer than 4 KiB is cut: "string \"...\"... [N bytes in all]".
 std::string describe_string(std::string_view s);
 // "null", "boolean `true`", "integer `5`", "string \"x\"", "sequence", "map".
 std::string describe_value(const JsonValue& v);

@@ -4,6 +4,7 @@
 
 #include "api/json/untyped.h"
 #include "api/json/value.h"
+#include "platform/escape.h"
 
 namespace plx::api {
 
@@ -74,8 +75,10 @@ JsonError text_error(std::string_view text, ReadFailure&& failure) {
 
 std::string unknown_variant(std::string_view got, const std::string_view* wire, std::size_t count) {
   std::string out = "unknown variant `";
-  out += got;
-  out += "`, expected ";
+  out += got.substr(0, platform::shown_length(got));
+  out += '`';
+  out += platform::cut_marker(got);
+  out += ", expected ";
   if (count == 1) {
     out += '`';
     out += wire[0];

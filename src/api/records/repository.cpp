@@ -36,7 +36,7 @@ void debug_optional(const std::optional<std::string>& text, std::string& out) {
     return;
   }
   out += "Some(";
-  platform::append_escaped(out, *text, platform::Escape::Quoted);
+  platform::append_escaped_cut(out, *text, platform::Escape::Quoted);
   out += ')';
 }
 
@@ -48,17 +48,17 @@ std::string error_debug_text(const Error& error) {
   out += ", code: ";
   debug_optional(error.code, out);
   out += ", error: ";
-  platform::append_escaped(out, error.error, platform::Escape::Quoted);
+  platform::append_escaped_cut(out, error.error, platform::Escape::Quoted);
   out += ", errors: {";
   bool first_entry = true;
   for (const auto& [key, messages] : error.errors) {
     if (!first_entry) out += ", ";
     first_entry = false;
-    platform::append_escaped(out, key, platform::Escape::Quoted);
+    platform::append_escaped_cut(out, key, platform::Escape::Quoted);
     out += ": [";
     for (std::size_t i = 0; i < messages.size(); ++i) {
       if (i) out += ", ";
-      platform::append_escaped(out, messages[i], platform::Escape::Quoted);
+      platform::append_escaped_cut(out, messages[i], platform::Escape::Quoted);
     }
     out += ']';
   }

@@ -69,19 +69,22 @@ HeaderList without_secrets(HeaderList headers, std::string_view credential) {
 
 std::string debug_headers(const HeaderList& headers) {
   std::string out = "{";
+  std::string entry;
   for (size_t i = 0; i < headers.size(); ++i) {
-    if (i) out += ", ";
-    platform::append_escaped(out, headers[i].first, platform::Escape::Bytes);
-    out += ": ";
-    platform::append_escaped(out, headers[i].second, platform::Escape::Bytes);
+    entry.clear();
+    if (i) entry += ", ";
+    platform::append_escaped_cut(entry, headers[i].first, platform::Escape::Bytes);
+    entry += ": ";
+    platform::append_escaped_cut(entry, headers[i].second, platform::Escape::Bytes);
+    if (out.size() - 1 + entry.size() > kShownHeadersBytes) {
+      out += i ? ", ... [" : "... [";
+      out += std::to_string(headers.size() - i) + " more headers]";
+      break;
+    }
+    out += entry;
   }
   out += '}';
   return out;
-}
-
-std::string shown_cut(std::string_view text, std::string (*show)(std::string_view)) {
-  if (text.size() <= kShownBodyBytes) return show(text);
-  return show(text.substr(0, kShownBodyBytes)) + "... [" + std::to_string(text.size()) + " bytes in all]";
 }
 
 std::string ApiError::display() const {
@@ -97,9 +100,9 @@ std::string ApiError::display() const {
     case ApiErrorKind::invalid_response_body:
       return "Invalid Response Body Bytes: " + first_cause;
     case ApiErrorKind::invalid_response_payload:
-      return "Invalid Response Payload (" + shown_cut(bytes, debug_bytes) + "): " + first_cause;
+      return "Invalid Response Payload (b" + platform::escaped_cut(bytes, platform::Escape::Bytes) + "): " + first_cause;
     case ApiErrorKind::unexpected_response:
-      return "Unexpected Response: Response { url: " + platform::escaped(url, platform::Escape::Bytes) +
+      return "Unexpected Response: Response { url: " + platform::escaped_cut(url, platform::Escape::Bytes) +
              ", status: " + std::to_string(status) +
              ", headers: " + debug_headers(headers) + " }";
   }

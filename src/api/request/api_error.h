@@ -64,18 +64,10 @@ struct ApiError final : FailureDetail {
   // "Invalid Response Body Bytes: ...", "Invalid Response Payload (b\"...\"): ...",
   // "Unexpected Response: Response { ... }". Header names and values, the URL
   // and the body bytes are shown in the bytes form (nothing outside printable
-  // ASCII raw); a body longer than kShownBodyBytes is shown up to that length,
-  // followed by "... [N bytes in all]".
+  // ASCII raw), each cut as platform::escaped_cut cuts (the first 4 KiB and
+  // "... [N bytes in all]"); see debug_headers for the headers.
   std::string display() const;
 };
-
-// The most bytes of a response body that "Invalid Response Payload" shows,
-// and of each service text of the error report.
-inline constexpr std::size_t kShownBodyBytes = 4096;
-
-// `text` as `show` writes it; a text longer than kShownBodyBytes is cut to
-// that many bytes before `show` sees it and followed by "... [N bytes in all]".
-std::string shown_cut(std::string_view text, std::string (*show)(std::string_view));
 
 // What a header value that may hold a secret is shown as.
 inline constexpr std::string_view kHiddenValue = "<redacted>";
@@ -92,7 +84,13 @@ Failure to_failure(ApiError error);
 // The ApiError carried by `failure`, or nullptr.
 inline const ApiError* find_api_error(const Failure& failure) { return failure.detail<ApiError>(); }
 
-// The header map as {"name": "value", ...}.
+// The header map as {"name": "value", ...}, each name and value cut as
+// platform::escaped_cut cuts. The service chooses how many headers it sends:
+// once the next one would take the echo past kShownHeadersBytes, that one and
+// the rest are given as a count, {"name": "value", ... [N more headers]}.
 std::string debug_headers(const HeaderList& headers);
+
+// The most bytes of a header echo, braces and count aside.
+inline constexpr std::size_t kShownHeadersBytes = 32 * 1024;
 
 }  // namespace plx::api

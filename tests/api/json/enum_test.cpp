@@ -75,6 +75,18 @@ TEST(Enums, UnknownVariantListsTheWireTextsInOrder) {
             "unknown variant ` open`, expected `open` or `closed` at line 1 column 7");
 }
 
+TEST(Enums, AHugeUnknownVariantIsCut) {
+  const std::string text = std::string(4095, 'o') + "\xc3\xa9" + std::string(100, 'o');
+  const std::string message =
+      "unknown variant `" + std::string(4095, 'o') + "`... [4197 bytes in all], expected `open` or `closed`";
+  EXPECT_EQ(via_text<State>("\"" + text + "\""), message + " at line 1 column 4199");
+  EXPECT_EQ(via_value<State>("\"" + text + "\""), message);
+  // The tagged form's key is a variant name too.
+  EXPECT_EQ(via_value<Transition>("{\"action\":{\"" + text + "\":null}}"),
+            "unknown variant `" + std::string(4095, 'o') +
+                "`... [4197 bytes in all], expected one of `retarget`, `ready`, `draft`");
+}
+
 TEST(Enums, EveryWireTextReadsBackToItself) {
   for (auto text : EnumTraits<Action>::wire) {
     std::string doc = "\"" + std::string(text) + "\"";

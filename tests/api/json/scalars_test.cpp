@@ -85,5 +85,20 @@ TEST(Scalars, TextsAndBooleans) {
   for (const auto& c : bools) EXPECT_EQ(via_text<bool>(c.input), c.expected) << c.input;
 }
 
+// A message quotes at most 4 KiB of a text it was given, never half a
+// character, and says how long the whole text was.
+TEST(Scalars, AHugeTextIsQuotedCut) {
+  const std::string letters(4095, 'x');
+  const std::string doc = "{\"i64\": \"" + letters + "\xe2\x82\xac" + std::string(1000, '\x7f') + "\"}";
+  const std::string message = "invalid type: string \"" + letters + "\"... [5098 bytes in all], expected i64";
+  EXPECT_EQ(via_text<Numbers>(doc), message + " at line 1 column 5108");
+  EXPECT_EQ(via_value<Numbers>(doc), message);
+  // Up to the limit, the text is quoted whole.
+  const std::string whole = "{\"i64\": \"" + std::string(4096, '\x7f') + "\"}";
+  std::string escaped_whole;
+  for (int i = 0; i < 4096; ++i) escaped_whole += "\\u{7f}";
+  EXPECT_EQ(via_value<Numbers>(whole), "invalid type: string \"" + escaped_whole + "\", expected i64");
+}
+
 }  // namespace
 }  // namespace plx::api::jsontest

@@ -6,6 +6,7 @@
 #include "api/json/value.h"
 #include "api/request/fake_transport.h"
 #include "api/request/operations.h"
+#include "platform/escape.h"
 
 namespace plx::api {
 namespace {
@@ -185,13 +186,13 @@ TEST(InvalidResponsePayload, ShowsAFewKibOfAHugeBodyAndItsWholeLength) {
     std::string body;
     std::string shown;  // between "Invalid Response Payload (" and "): "
   };
-  const std::string limit(kShownBodyBytes, 'a');
+  const std::string limit(platform::kShownTextBytes, 'a');
   const Case cases[] = {
       {limit, "b\"" + limit + "\""},
       {limit + "b", "b\"" + limit + "\"... [4097 bytes in all]"},
       // Cut by raw bytes, before escaping: 4095 letters and the first byte of "é".
-      {std::string(kShownBodyBytes - 1, 'a') + "\xC3\xA9" + std::string(100'000, '\x1b'),
-       "b\"" + std::string(kShownBodyBytes - 1, 'a') + "\\xc3\"... [104097 bytes in all]"},
+      {std::string(platform::kShownTextBytes - 1, 'a') + "\xC3\xA9" + std::string(100'000, '\x1b'),
+       "b\"" + std::string(platform::kShownTextBytes - 1, 'a') + "\\xc3\"... [104097 bytes in all]"},
   };
   for (const Case& c : cases) {
     auto [client, transport] = fake_client();
@@ -269,6 +270,34 @@ TEST(UnexpectedResponse, NeverCopiesRawBytesOfTheServicesHeadersIntoItsText) {
             "Unexpected Response: Response { url: \"" + std::string(kBase) +
                 "/repos/o/r/issues/1\", status: 502, headers: {\"x-n\\xc3\\xa4me\": "
                 "\"caf\\xc3\\xa9 \\xc2\\x9b2J\\xff\\x1b[31m\\t\"} }");
+}
+
+// However many headers the service sends, and however long, the echo stays
+// within its budget: each name and value cut, the headers past the budget
+// counted.
+TEST(UnexpectedResponse, EchoesAHugeHeaderSetCutAndCounted) {
+  const std::size_t limit = platform::kShownTextBytes;
+  HeaderList few = {{"x-long", std::string(limit + 1, 'v')}, {std::string(limit, 'n'), "\x01"}};
+  EXPECT_EQ(debug_headers(few), "{\"x-long\": \"" + std::string(limit, 'v') + "\"... [4097 bytes in all], \"" +
+                                    std::string(limit, 'n') + "\": \"\\x01\"}");
+
+  HeaderList many;
+  for (int i = 0; i < 250; ++i) many.push_back({"x-h-" + std::to_string(1000 + i), std::string(1000, 'v')});
+  // Each entry is ", " and "\"x-h-1000\": \"" then 1000 letters and "\"": 1015 bytes.
+  const std::size_t shown = kShownHeadersBytes / 1015;
+  std::string expected = "{";
+  for (std::size_t i = 0; i < shown; ++i) {
+    if (i) expected += ", ";
+    expected += "\"x-h-" + std::to_string(1000 + i) + "\": \"" + std::string(1000, 'v') + "\"";
+  }
+  expected += ", ... [" + std::to_string(250 - shown) + " more headers]}";
+  EXPECT_EQ(debug_headers(many), expected);
+  EXPECT_LE(expected.size(), kShownHeadersBytes + 32);
+
+  // A first header that alone is past the budget: only the count.
+  HeaderList huge = {{std::string(limit, '\xff'), std::string(limit, '\xff')}, {"x", "y"}};
+  EXPECT_EQ(debug_headers(huge), "{... [2 more headers]}");
+  EXPECT_EQ(debug_headers({}), "{}");
 }
 
 TEST(TransportFailures, BecomeCommunicationOrBodyErrorsWithTheirCauses) {
