@@ -244,6 +244,13 @@ bool has_hashed_certificates(const std::string& directory) {
   return found;
 }
 
+// True when `name` leads to something (links followed) whose type is not
+// `type` (S_IFDIR, S_IFREG, ...); false when it leads nowhere.
+bool is_there_but_not(const std::string& name, mode_t type) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && (info.st_mode & S_IFMT) != type;
+}
+
 // True when both names lead to the same file, links followed.
 bool same_file(const char* a, const char* b) {
   struct stat first {};
@@ -390,23 +397,37 @@ class CurlTransport final : public HttpTransport {
 
 TrustStore choose_trust_store(const EnvLookup& env) {
   const std::optional<std::string> dirs = env(X509_get_default_cert_dir_env());
-  const std::string path = dirs ? *dirs : std::string(X509_get_default_cert_dir());
+  const std::string listed = dirs ? *dirs : std::string(X509_get_default_cert_dir());
+  // Entries that are there but are not directories are left out.
+  std::string path;
   bool hashed = false;
-  for (size_t start = 0; start <= path.size() && !hashed;) {
-    const size_t end = std::min(path.find(':', start), path.size());
-    if (end > start) hashed = has_hashed_certificates(path.substr(start, end - start));
+  for (size_t start = 0; start <= listed.size();) {
+    const size_t end = std::min(listed.find(':', start), listed.size());
+    const std::string entry = listed.substr(start, end - start);
     start = end + 1;
+    if (entry.empty() || is_there_but_not(entry, S_IFDIR)) continue;
+    if (!path.empty()) path += ':';
+    path += entry;
+    hashed = hashed || has_hashed_certificates(entry);
   }
   const std::optional<std::string> named = env(X509_get_default_cert_file_env());
   const std::string file = named ? *named : std::string();
+  // A FIFO, a directory or a device is never opened as a bundle: reading one
+  // could wait for ever or never end.
+  const bool unusable = !file.empty() && is_there_but_not(file, S_IFREG);
   TrustStore trust;
   if (hashed) {
     trust.ca_path = path;
     // The system's bundle holds what the directories hold; another file (a
     // company authority, say) is trusted beside them. A name that leads to no
     // readable file adds nothing, as before: the directories still serve.
-    if (!file.empty() && ::access(file.c_str(), R_OK) == 0 && !same_file(file.c_str(), X509_get_default_cert_file()))
+    if (!file.empty() && !unusable && ::access(file.c_str(), R_OK) == 0 &&
+        !same_file(file.c_str(), X509_get_default_cert_file()))
       trust.ca_file = file;
+  } else if (unusable) {
+    // The one bundle named cannot serve: no authority is trusted, as when it
+    // is missing, and every peer is refused.
+    trust.none = true;
   } else {
     trust.ca_file = file;
   }

@@ -19,19 +19,24 @@ inline constexpr size_t kMaxResponseBody = size_t{64} << 20;
 // looked up by the hash of its subject: a run loads only the certificates its
 // chain needs instead of parsing the whole bundle file.
 //   - The directories are SSL_CERT_DIR (a ":"-separated list) when set, else
-//     OpenSSL's default directory.
+//     OpenSSL's default directory. An entry that is there but is not a
+//     directory (links followed) is left out.
 //   - SSL_CERT_FILE, when set and not empty, names a bundle that is loaded
 //     whole beside the directories, unless it is the system's default bundle
 //     (the same file, links followed), whose authorities the directories hold
-//     already. A name that leads to no readable file adds nothing there.
+//     already. A name that leads to no readable regular file adds nothing
+//     there; a FIFO, a directory or a device is never opened.
 //   - When none of the directories exists or holds a hashed certificate entry
 //     ("8 hex digits.N"), the bundle is SSL_CERT_FILE when set (even when it is
 //     the default one), else the HTTP library's own default bundle, as without
-//     this choice.
+//     this choice. When that bundle is there but is not a regular file, no
+//     authority is trusted (`none`), as when it is missing: every TLS peer is
+//     refused.
 struct TrustStore {
   std::string ca_file;  // bundle loaded whole; empty: none (or the library's default)
   std::string ca_path;  // hashed certificate directories; empty: none
-  bool library_default() const { return ca_file.empty() && ca_path.empty(); }
+  bool none = false;    // no authority at all
+  bool library_default() const { return !none && ca_file.empty() && ca_path.empty(); }
 };
 TrustStore choose_trust_store(const EnvLookup& env);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <openssl/pem.h>
@@ -542,7 +543,10 @@ class TrustStoreTest : public CurlTransportTest {
   plx::test::ScratchDir links_{"plx-links"};
   std::string system_bundle_;  // a link to the system's default bundle
   std::string certificate_link_;  // a link to the test certificate
+  std::string fifo_;              // a named pipe: opening it to read would wait for a writer
   void SetUp() override {
+    fifo_ = links_.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo_.c_str(), 0600), 0);
     add_hashed(trusted_, certificate_.cert_file());
     add_hashed(wrong_, other_.cert_file());
     std::filesystem::copy_file(certificate_.cert_file(), unhashed_.file("cert.pem"));
@@ -578,6 +582,18 @@ TEST_F(TrustStoreTest, HashedDirectoryFirstBundleOnlyWhenThereIsNone) {
       {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", ""}}, {"", trusted_.path()}},
       {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", X509_get_default_cert_file()}}, {"", trusted_.path()}},
       {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", system_bundle_}}, {"", trusted_.path()}},
+      // Only a regular file is a bundle: a FIFO, a directory or a device adds nothing.
+      {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", fifo_}}, {"", trusted_.path()}},
+      {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", unhashed_.path()}}, {"", trusted_.path()}},
+      {{{"SSL_CERT_DIR", trusted_.path()}, {"SSL_CERT_FILE", "/dev/null"}}, {"", trusted_.path()}},
+      // ... and where it would be the one bundle, nothing is trusted.
+      {{{"SSL_CERT_DIR", unhashed_.path()}, {"SSL_CERT_FILE", fifo_}}, {"", "", true}},
+      {{{"SSL_CERT_DIR", unhashed_.path()}, {"SSL_CERT_FILE", trusted_.path()}}, {"", "", true}},
+      // A directory entry that is not a directory is left out.
+      {{{"SSL_CERT_DIR", fifo_ + ":" + trusted_.path()}}, {"", trusted_.path()}},
+      {{{"SSL_CERT_DIR", trusted_.path() + ":" + certificate_.cert_file() + ":" + missing}},
+       {"", trusted_.path() + ":" + missing}},
+      {{{"SSL_CERT_DIR", fifo_}}, {"", ""}},
   };
   for (const Case& c : cases) {
     std::string trace;
@@ -586,6 +602,7 @@ TEST_F(TrustStoreTest, HashedDirectoryFirstBundleOnlyWhenThereIsNone) {
     const TrustStore chosen = choose_trust_store(lookup(c.env));
     EXPECT_EQ(chosen.ca_file, c.expected.ca_file);
     EXPECT_EQ(chosen.ca_path, c.expected.ca_path);
+    EXPECT_EQ(chosen.none, c.expected.none);
   }
 }
 
@@ -611,6 +628,12 @@ TEST_F(TrustStoreTest, PeersAreVerifiedAgainstTheChosenStore) {
       {wrong_.path(), other_.cert_file(), untrusted},
       {wrong_.path(), missing, untrusted},
       {unhashed_.path(), missing, "error setting certificate file: " + missing},
+      // Neither waits on a FIFO nor fails on a directory named as the bundle.
+      {wrong_.path(), fifo_, untrusted},
+      {trusted_.path(), fifo_, ""},
+      {trusted_.path(), unhashed_.path(), ""},
+      {fifo_ + ":" + trusted_.path(), std::nullopt, ""},
+      {unhashed_.path(), fifo_, untrusted},  // the one bundle, unusable: nothing trusted
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dir.value_or("-") + " " + c.file.value_or("-"));
