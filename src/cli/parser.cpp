@@ -8,6 +8,7 @@
 #include "cli/fill.h"
 #include "platform/build_config.h"
 #include "platform/console.h"
+#include "platform/url.h"
 #include "platform/utf8.h"
 
 namespace plx::cli {
@@ -52,7 +53,10 @@ bool has_positionals(const CommandSpec& cmd) {
 // The annotations after an option's help text: environment, default, possible values.
 std::string annotations(const ArgSpec& arg) {
   std::vector<std::string> parts;
-  if (arg.env_name) parts.push_back("[env: " + *arg.env_name + "=" + lossy_utf8(arg.env_value.value_or("")) + "]");
+  // A URL's password is a secret: help may be pasted anywhere.
+  if (arg.env_name)
+    parts.push_back("[env: " + *arg.env_name + "=" +
+                    lossy_utf8(platform::with_password_hidden(arg.env_value.value_or(""))) + "]");
   if (arg.default_value) parts.push_back("[default: " + *arg.default_value + "]");
   if (has_choices(arg)) parts.push_back(possible_values_line(arg));
   return join(parts, " ");

@@ -832,4 +832,24 @@ std::string Url::href() const {
   return out;
 }
 
+std::string with_password_hidden(std::string_view text) {
+  const auto url = Url::parse(text);
+  if (!url.ok() || url->password().empty()) return std::string(text);
+  // The password as written: in the authority (after the scheme's ":" and its
+  // slashes, up to the path, query or fragment), between the first ":" and
+  // the last "@".
+  const bool special = url->is_special();
+  const auto slash = [&](char c) { return c == '/' || (special && c == '\\'); };
+  size_t start = text.find(':') + 1;
+  while (start < text.size() && slash(text[start])) ++start;
+  size_t end = start;
+  while (end < text.size() && !slash(text[end]) && text[end] != '?' && text[end] != '#') ++end;
+  const std::string_view authority = text.substr(start, end - start);
+  const size_t at = authority.rfind('@');
+  const size_t colon = at == std::string_view::npos ? at : authority.substr(0, at).find(':');
+  // Not found where the parser found it: nothing of the text is shown.
+  if (colon == std::string_view::npos) return "***";
+  return std::string(text.substr(0, start + colon + 1)) + "***" + std::string(text.substr(start + at));
+}
+
 }  // namespace plx::platform

@@ -111,4 +111,9 @@ class Url {
   std::optional<std::string> fragment_;
 };
 
+// `text` with the password shown as "***" when it is a URL that has one
+// ("https://alice:***@pellix.dev"); the rest stays as it was written. Any
+// other text, a URL without a password included, is returned as it is.
+std::string with_password_hidden(std::string_view text);
+
 }  // namespace plx::platform

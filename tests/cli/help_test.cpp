@@ -152,6 +152,14 @@ TEST(Help, LeafHelpShowsAboutArgumentsAndOptionsWithTheirAnnotations) {
   EXPECT_EQ(view.find("Show a pull request, optionally including discussion and review comments\n\nUsage: "), 0u);
 }
 
+TEST(Help, AUrlPasswordInAnEnvironmentValueIsHidden) {
+  const std::string help =
+      exit_of({"--help"}, {{"PELLIX_HOST", "https://alice:s3cret@pellix.dev"}, {"PELLIX_SSH_HOST", "git:x@h"}}).text;
+  EXPECT_NE(help.find("[env: PELLIX_HOST=https://alice:***@pellix.dev]"), std::string::npos) << help;
+  EXPECT_EQ(help.find("s3cret"), std::string::npos) << help;
+  EXPECT_NE(help.find("[env: PELLIX_SSH_HOST=git:x@h]"), std::string::npos) << help;  // not a URL
+}
+
 TEST(Help, TheHelpSubcommandDescribesItself) {
   EXPECT_EQ(exit_of({"help", "help"}).text,
             "Print this message or the help of the given subcommand(s)\n\nUsage: plx help [COMMAND]...\n\n"

@@ -273,5 +273,25 @@ TEST(UrlParse, KeepsBytesTheInputDoesNotSpellOut) {
   EXPECT_EQ(url->path(), "/a%00b%EF%BF%BD");
 }
 
+TEST(UrlPassword, IsHiddenWhereItIsWrittenAndNothingElseChanges) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"https://alice:s3cret@pellix.dev", "https://alice:***@pellix.dev"},
+      {"https://alice:s3cret@pellix.dev/x?q=a:b@c#f", "https://alice:***@pellix.dev/x?q=a:b@c#f"},
+      {"HTTPS://alice:p@ss:w@rd@Pellix.Dev:8443", "HTTPS://alice:***@Pellix.Dev:8443"},  // the last "@" ends it
+      {"https:alice:pw@pellix.dev", "https:alice:***@pellix.dev"},
+      {"https:\\\\alice:pw@pellix.dev\\x", "https:\\\\alice:***@pellix.dev\\x"},
+      {"ssh://git:pw@pellix.dev", "ssh://git:***@pellix.dev"},
+      {"https://:pw@pellix.dev", "https://:***@pellix.dev"},
+      // Nothing to hide: no password, or not a URL at all.
+      {"https://alice@pellix.dev", "https://alice@pellix.dev"},
+      {"https://alice:@pellix.dev", "https://alice:@pellix.dev"},
+      {"https://pellix.dev/a:b@c", "https://pellix.dev/a:b@c"},
+      {"pellix.dev", "pellix.dev"},
+      {"alice:pw@pellix.dev", "alice:pw@pellix.dev"},
+      {"", ""},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(with_password_hidden(text), shown) << text;
+}
+
 }  // namespace
 }  // namespace plx::platform
