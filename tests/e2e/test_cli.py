@@ -41,6 +41,14 @@ class HelpAndVersion(unittest.TestCase):
         self.assertEqual((status, out), (2, b""))
         self.assertEqual(err, run(["-h"])[1])
 
+    def test_help_hides_a_url_password_from_the_environment(self):
+        env = {"PELLIX_HOST": "https://alice:s3cret@pellix.dev"}
+        for args in (["--help"], ["help"]):
+            status, out, err = run(args, env)
+            self.assertEqual((status, err), (0, b""))
+            self.assertIn(b"[env: PELLIX_HOST=https://alice:***@pellix.dev]", out)
+            self.assertNotIn(b"s3cret", out)
+
     def test_nested_help(self):
         status, out, err = run(["help", "issue", "list"])
         self.assertEqual((status, err), (0, b""))

@@ -1,5 +1,6 @@
 """Hostile answers and names: no raw control character on the terminal, a huge
-undecodable body shown cut, no cookie or credential from a response header."""
+undecodable body shown cut, huge texts and header sets quoted cut, no cookie or
+credential from a response header."""
 
 import unittest
 
@@ -71,6 +72,69 @@ class HugeUndecodableBody(PlxTestCase):
         message = "expected value at line 1 column 1"
         self.check(["issue", "view", "acme/widgets", "42"], token=TOKEN, status=1, stderr=(
             f"error: Invalid Response Payload ({shown_bytes(body)}): {message}: {message}\n"))
+
+
+def quoted_dels(count):
+    """`count` DEL characters as a message quotes them."""
+    return '"' + "\\u{7f}" * count + '"'
+
+
+class HugeServiceTexts(PlxTestCase):
+    """Whatever the service puts in a text, a message quotes at most 4 KiB of
+    it, with its whole length, and never half a character."""
+
+    MIB = 1 << 20
+
+    def payload_error(self, reply, message):
+        return (f"error: Invalid Response Payload ({shown_bytes(reply[:4096])}... "
+                f"[{len(reply)} bytes in all]): {message}: {message}\n")
+
+    def test_a_huge_string_where_a_number_belongs(self):
+        reply = (b'{"kind":"issue","number":"' + b"\x7f" * self.MIB
+                 + b'","state":"open","title":"T"}')
+        self.service.expect("GET", "/repos/acme/widgets/issues/1", auth=TOKEN, reply_raw=reply)
+        message = (f"invalid type: string {quoted_dels(4096)}... [{self.MIB} bytes in all], "
+                   f"expected a nonzero u64 at line 1 column {26 + self.MIB + 1}")
+        self.check(["issue", "view", "acme/widgets", "1"], token=TOKEN, status=1,
+                   stderr=self.payload_error(reply, message))
+
+    def test_a_huge_unknown_enumeration_value(self):
+        reply = b'{"kind":"issue","number":1,"state":"' + b"x" * self.MIB + b'","title":"T"}'
+        self.service.expect("GET", "/repos/acme/widgets/issues/1", auth=TOKEN, reply_raw=reply)
+        message = (f"unknown variant `{'x' * 4096}`... [{self.MIB} bytes in all], expected `open` or "
+                   f"`closed` at line 1 column {36 + self.MIB + 1}")
+        self.check(["issue", "view", "acme/widgets", "1"], token=TOKEN, status=1,
+                   stderr=self.payload_error(reply, message))
+
+    def test_a_huge_value_in_the_field_errors_of_a_422(self):
+        reply = b'{"error":"bad","errors":{"title":"' + b"\x7f" * self.MIB + b'"}}'
+        self.service.expect("POST", "/repos/acme/widgets/issues", auth=TOKEN,
+                            body=b'{"body":"","title":"T"}', status=422, reply_raw=reply)
+        message = (f"invalid type: string {quoted_dels(4096)}... [{self.MIB} bytes in all], "
+                   f"expected a sequence at line 1 column {34 + self.MIB + 1}")
+        self.check(["issue", "create", "acme/widgets", "-t", "T"], token=TOKEN, status=1,
+                   stderr=self.payload_error(reply, message))
+
+    def test_cuts_keep_whole_characters(self):
+        error = "e" * 4095 + "\u20ac"
+        self.service.expect("POST", "/repos/acme/widgets/issues", auth=TOKEN,
+                            body=b'{"body":"","title":"T"}', status=422,
+                            reply={"error": error, "errors": {"t": ["m" * 4088 + "\u00e9"]}})
+        self.check(["issue", "create", "acme/widgets", "-t", "T"], token=TOKEN, status=1, stderr=(
+            f"error: 422 Unprocessable Entity: {'e' * 4095}... [4098 bytes in all]\n"
+            f'{{"t":["{"m" * 4088}... [4100 bytes in all]\n'))
+
+    def test_a_huge_header_set_of_an_unexpected_status(self):
+        headers = {f"x-h-{1000 + i}": "v" * 1000 for i in range(250)}
+        self.service.expect("GET", "/repos/acme/widgets/labels", auth=TOKEN, status=418,
+                            reply_raw=b"{}", reply_headers=headers)
+        url = f"{self.service.url}/api/v1/repos/acme/widgets/labels"
+        # 32 KiB hold 32 entries of 1015 bytes; the rest, and content-length, are counted.
+        shown = ", ".join(f'"x-h-{1000 + i}": "{"v" * 1000}"' for i in range(32))
+        outcome = self.check(["issue", "labels", "acme/widgets"], token=TOKEN, status=1, stderr=(
+            f'error: Unexpected Response: Response {{ url: "{url}", status: 418, headers: '
+            f"{{{shown}, ... [219 more headers]}} }}\n"))
+        self.assertLess(len(outcome.stderr.encode()), 64 * 1024)
 
 
 class SecretHeaders(PlxTestCase):

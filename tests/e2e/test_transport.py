@@ -101,6 +101,42 @@ class Tls(PlxTestCase):
         self.assertEqual(self.tls.verify(), [])
 
 
+    def test_a_bundle_that_is_not_a_regular_file_is_never_opened(self):
+        # A FIFO would wait for a writer and a device never ends: beside the
+        # hashed directories they add nothing, and neither does a directory;
+        # a directory entry that is not a directory is left out.
+        fifo = self.path("fifo")
+        os.mkfifo(fifo)
+        settings = [{"SSL_CERT_DIR": self.trusted, "SSL_CERT_FILE": bundle}
+                    for bundle in (fifo, "/dev/zero", self.untrusted)]
+        settings.append({"SSL_CERT_DIR": f"{fifo}:{self.trusted}"})
+        for env in settings:
+            with self.subTest(env=env):
+                self.tls.expect("GET", "/repos/acme/widgets/issues/42", auth=TOKEN, reply=ISSUE)
+                outcome = self.run_plx("issue", "view", "acme/widgets", "42", token=TOKEN,
+                                       env={"PELLIX_HOST": self.tls.url, **env})
+                self.assertEqual((outcome.status, outcome.stdout, outcome.stderr),
+                                 (0, ISSUE_OUTPUT, ""))
+                self.assertEqual(self.tls.verify(), [])
+
+    def test_the_one_bundle_not_a_regular_file_trusts_nothing(self):
+        # Without hashed directories the bundle named is the one trust there
+        # is: a FIFO is not opened, nothing is trusted, and plx ends at once.
+        fifo = self.path("fifo")
+        os.mkfifo(fifo)
+        empty = self.path("empty")
+        os.makedirs(empty)
+        url = f"{self.tls.url}/api/v1/repos/acme/widgets/issues/42"
+        sending = f"error sending request for url ({url})"
+        outcome = self.run_plx("issue", "view", "acme/widgets", "42", token=TOKEN,
+                               env={"PELLIX_HOST": self.tls.url, "SSL_CERT_DIR": empty,
+                                    "SSL_CERT_FILE": fifo})
+        self.assertEqual((outcome.status, outcome.stdout, outcome.stderr), (1, "", (
+            f"error: Communication Error: {sending}: {sending}: "
+            "SSL certificate problem: unable to get local issuer certificate\n")))
+        self.assertEqual(self.tls.received, [])
+
+
 class RawService:
     """A server on 127.0.0.1 that reads one request head per connection and
     answers with `answer(connection)`, whatever was asked."""
