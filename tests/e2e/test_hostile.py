@@ -89,22 +89,23 @@ class HugeServiceTexts(PlxTestCase):
         return (f"error: Invalid Response Payload ({shown_bytes(reply[:4096])}... "
                 f"[{len(reply)} bytes in all]): {message}: {message}\n")
 
-    def test_a_huge_string_where_a_number_belongs(self):
-        reply = (b'{"kind":"issue","number":"' + b"\x7f" * self.MIB
-                 + b'","state":"open","title":"T"}')
-        self.service.expect("GET", "/repos/acme/widgets/issues/1", auth=TOKEN, reply_raw=reply)
-        message = (f"invalid type: string {quoted_dels(4096)}... [{self.MIB} bytes in all], "
-                   f"expected a nonzero u64 at line 1 column {26 + self.MIB + 1}")
-        self.check(["issue", "view", "acme/widgets", "1"], token=TOKEN, status=1,
-                   stderr=self.payload_error(reply, message))
-
-    def test_a_huge_unknown_enumeration_value(self):
-        reply = b'{"kind":"issue","number":1,"state":"' + b"x" * self.MIB + b'","title":"T"}'
-        self.service.expect("GET", "/repos/acme/widgets/issues/1", auth=TOKEN, reply_raw=reply)
-        message = (f"unknown variant `{'x' * 4096}`... [{self.MIB} bytes in all], expected `open` or "
-                   f"`closed` at line 1 column {36 + self.MIB + 1}")
-        self.check(["issue", "view", "acme/widgets", "1"], token=TOKEN, status=1,
-                   stderr=self.payload_error(reply, message))
+    def test_a_huge_text_in_a_typed_field(self):
+        mib = self.MIB
+        cases = [  # the document before the text and after it, and what the reader says
+            (b'{"kind":"issue","number":"', b"\x7f" * mib, b'","state":"open","title":"T"}',
+             f"invalid type: string {quoted_dels(4096)}... [{mib} bytes in all], "
+             f"expected a nonzero u64 at line 1 column {26 + mib + 1}"),
+            (b'{"kind":"issue","number":1,"state":"', b"x" * mib, b'","title":"T"}',
+             f"unknown variant `{'x' * 4096}`... [{mib} bytes in all], expected `open` or "
+             f"`closed` at line 1 column {36 + mib + 1}"),
+        ]
+        for before, text, after, message in cases:
+            with self.subTest(message=message[:20]):
+                reply = before + text + after
+                self.service.expect("GET", "/repos/acme/widgets/issues/1", auth=TOKEN,
+                                    reply_raw=reply)
+                self.check(["issue", "view", "acme/widgets", "1"], token=TOKEN, status=1,
+                           stderr=self.payload_error(reply, message))
 
     def test_a_huge_value_in_the_field_errors_of_a_422(self):
         reply = b'{"error":"bad","errors":{"title":"' + b"\x7f" * self.MIB + b'"}}'
