@@ -37,7 +37,8 @@ std::string format_report(const Failure& failure) {
   if (body.billing_url) report += "Membership: " + shown_service_text(*body.billing_url) + "\n";
   // The writer escapes C0 controls; DEL and C1 controls are escaped here,
   // keeping the JSON valid (but for the cut of a huge line).
-  if (!body.errors.empty()) report += platform::escaped_cut(api::write_compact(body.errors), platform::Escape::Json) + "\n";
+  if (!body.errors.empty())
+    report += platform::escaped_cut(api::write_compact(body.errors), platform::Escape::Json) + "\n";
   return report;
 }
 

@@ -100,7 +100,8 @@ std::string ApiError::display() const {
     case ApiErrorKind::invalid_response_body:
       return "Invalid Response Body Bytes: " + first_cause;
     case ApiErrorKind::invalid_response_payload:
-      return "Invalid Response Payload (b" + platform::escaped_cut(bytes, platform::Escape::Bytes) + "): " + first_cause;
+      return "Invalid Response Payload (" + debug_bytes(std::string_view(bytes).substr(0, platform::kShownTextBytes)) +
+             platform::cut_marker(bytes) + "): " + first_cause;
     case ApiErrorKind::unexpected_response:
       return "Unexpected Response: Response { url: " + platform::escaped_cut(url, platform::Escape::Bytes) +
              ", status: " + std::to_string(status) +
