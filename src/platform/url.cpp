@@ -832,9 +832,35 @@ std::string Url::href() const {
   return out;
 }
 
+namespace {
+
+// The password of a text shaped like "scheme://user:password@..." that is no
+// URL to the parser, or a URL without a password ("https://bob:2024#x@host"
+// is host bob, port 2024 and a fragment): "***" stands for all that is
+// between the ":" after the user name and the last "@". The user name is what
+// follows the scheme and its slashes, up to the first ":", and holds no slash,
+// "?" or "#" (then that ":" is in the path, query or fragment). A text
+// without such a shape, or with nothing between ":" and "@", is unchanged.
+std::string with_shaped_password_hidden(std::string_view text) {
+  size_t start = 0;
+  if (const size_t colon = text.find(':'); colon != std::string_view::npos && colon > 0) {
+    const std::string_view scheme = text.substr(0, colon);
+    const auto scheme_char = [](char c) { return is_alnum(c) || c == '+' || c == '-' || c == '.'; };
+    if (is_alpha(scheme[0]) && std::all_of(scheme.begin(), scheme.end(), scheme_char)) start = colon + 1;
+  }
+  while (start < text.size() && (text[start] == '/' || text[start] == '\\')) ++start;
+  const size_t colon = text.find_first_of(":/\\?#", start);
+  const size_t at = text.rfind('@');
+  if (colon == std::string_view::npos || text[colon] != ':' || at == std::string_view::npos || at <= colon + 1)
+    return std::string(text);
+  return std::string(text.substr(0, colon + 1)) + "***" + std::string(text.substr(at));
+}
+
+}  // namespace
+
 std::string with_password_hidden(std::string_view text) {
   const auto url = Url::parse(text);
-  if (!url.ok() || url->password().empty()) return std::string(text);
+  if (!url.ok() || url->password().empty()) return with_shaped_password_hidden(text);
   // The password as written: in the authority (after the scheme's ":" and its
   // slashes, up to the path, query or fragment), between the first ":" and
   // the last "@".

@@ -111,9 +111,12 @@ class Url {
   std::optional<std::string> fragment_;
 };
 
-// `text` with the password shown as "***" when it is a URL that has one
-// ("https://alice:***@pellix.dev"); the rest stays as it was written. Any
-// other text, a URL without a password included, is returned as it is.
+// `text` with the password shown as "***" ("https://alice:***@pellix.dev"); the
+// rest stays as it was written. The password is the URL's when the text parses
+// to one; otherwise whatever stands, in a "scheme://user:...@" shape, between
+// the ":" after the user name and the last "@", whether the text parses or
+// not ("https://alice:pa#ss@pellix.dev", "https://bob:2024#Spring@pellix.dev").
+// Any other text, one without "@" included, is returned as it is.
 std::string with_password_hidden(std::string_view text);
 
 }  // namespace plx::platform

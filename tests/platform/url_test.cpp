@@ -293,5 +293,28 @@ TEST(UrlPassword, IsHiddenWhereItIsWrittenAndNothingElseChanges) {
   for (const auto& [text, shown] : cases) EXPECT_EQ(with_password_hidden(text), shown) << text;
 }
 
+TEST(UrlPassword, IsHiddenAlsoWhereTheParserFindsNone) {
+  const std::pair<std::string, std::string> cases[] = {
+      // Not URLs: a "#" or "/" in the password, a port out of range.
+      {"https://alice:pa#ss@pellix.dev", "https://alice:***@pellix.dev"},
+      {"https://alice:se/cret@pellix.dev", "https://alice:***@pellix.dev"},
+      {"https://alice:s3cret@pellix.dev:99999", "https://alice:***@pellix.dev:99999"},
+      {"ssh://git:p/w@pellix.dev", "ssh://git:***@pellix.dev"},
+      {" https://alice:pa#ss@pellix.dev/x", " https:***@pellix.dev/x"},  // no scheme: all before "@" is hidden
+      {"//alice:pa#ss@pellix.dev", "//alice:***@pellix.dev"},
+      // A URL, but of host bob with port 2024 and a fragment.
+      {"https://bob:2024#Spring@pellix.dev", "https://bob:***@pellix.dev"},
+      // No password shape: shown as it is.
+      {"https://pellix.dev:8443/base", "https://pellix.dev:8443/base"},
+      {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+      {"https://alice@pellix.dev:99999", "https://alice@pellix.dev:99999"},
+      {"https://alice:@pellix.dev:99999", "https://alice:@pellix.dev:99999"},
+      {"https://pellix.dev/a:b#c@d", "https://pellix.dev/a:b#c@d"},
+      {"https://pellix.dev?a:b@c", "https://pellix.dev?a:b@c"},
+      {"https://alice:s3cret", "https://alice:s3cret"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(with_password_hidden(text), shown) << text;
+}
+
 }  // namespace
 }  // namespace plx::platform
