@@ -10,6 +10,8 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/escape.h"
+
 namespace plx::platform::curl {
 
 namespace {
@@ -34,6 +36,8 @@ sigset_t sigpipe_only() {
 Failure failure(std::string outer, std::string cause) { return Failure({std::move(outer), std::move(cause)}, nullptr); }
 
 Failure builder_error(std::string cause) { return failure("builder error", std::move(cause)); }
+
+std::string shown_url(std::string_view url) { return escaped_cut(url, Escape::Controls); }
 
 std::string description(CURLcode code, const char* buffer) {
   std::string text = (buffer != nullptr && buffer[0] != '\0') ? std::string(buffer) : curl_easy_strerror(code);

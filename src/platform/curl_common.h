@@ -22,6 +22,11 @@ Failure failure(std::string outer, std::string cause);
 // The request could not be formed; nothing was sent.
 Failure builder_error(std::string cause);
 
+// A request's URL as a failure message gives it ("error sending request for
+// url (URL)"): cut as escape.h's escaped_cut cuts, with its whole length, since
+// a path or query can be as long as the value it was made of.
+std::string shown_url(std::string_view url);
+
 // libcurl's description of `code`: the error buffer's text when it has one,
 // without a final line break.
 std::string description(CURLcode code, const char* buffer);

@@ -378,9 +378,9 @@ class CurlTransport final : public HttpTransport {
         auto detail = std::make_shared<HttpBodyFailure>();
         detail->status = static_cast<uint16_t>(status);
         detail->headers = std::move(transfer.response.headers);
-        return Failure({"error reading response body from url (" + request.url + ")", cause}, std::move(detail));
+        return Failure({"error reading response body from url (" + curl::shown_url(request.url) + ")", cause}, std::move(detail));
       }
-      return failure("error sending request for url (" + request.url + ")", cause);
+      return failure("error sending request for url (" + curl::shown_url(request.url) + ")", cause);
     }
     if (transfer.body_skipped) transfer.response.body.clear();
     transfer.response.status = static_cast<uint16_t>(status);

@@ -25,6 +25,7 @@ namespace {
 
 using curl::builder_error;
 using curl::failure;
+using curl::shown_url;
 using curl::SigpipeBlock;
 using curl::status_of;
 
@@ -180,18 +181,18 @@ Result<DownloadResponse> Downloader::get(const std::string& url, std::size_t byt
   if (settings.stop != nullptr && *settings.stop != 0) return Failure("interrupted");
   if (transfer.error_status) return DownloadResponse{transfer.status, std::move(final_url), {}};
   if (transfer.exceeded) return Failure("response exceeded the size limit");
-  if (transfer.out_of_memory) return failure("error reading response body from url (" + final_url + ")", "out of memory");
+  if (transfer.out_of_memory) return failure("error reading response body from url (" + shown_url(final_url) + ")", "out of memory");
   // Once connected only the whole transfer's limit is left to run out (the
   // library's clock may call it a moment before ours does); before that, the
   // connection's own limit is told apart by the time taken.
   if (code == CURLE_OPERATION_TIMEDOUT && (connected_after > 0 || elapsed >= time_limit)) return Failure("timed out");
   if (code != CURLE_OK) {
     const std::string cause = curl::description(code, error_buffer);
-    if (transfer.final_head) return failure("error reading response body from url (" + final_url + ")", cause);
+    if (transfer.final_head) return failure("error reading response body from url (" + shown_url(final_url) + ")", cause);
     if (code == CURLE_TOO_MANY_REDIRECTS || (transfer.head_seen && code == CURLE_UNSUPPORTED_PROTOCOL))
-      return failure("error following redirect for url (" + final_url + ")", cause);
+      return failure("error following redirect for url (" + shown_url(final_url) + ")", cause);
     if (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL) return builder_error(cause);
-    return failure("error sending request for url (" + final_url + ")", cause);
+    return failure("error sending request for url (" + shown_url(final_url) + ")", cause);
   }
   return DownloadResponse{transfer.status, std::move(final_url), std::move(transfer.body)};
 }

@@ -14,6 +14,7 @@
 #include "platform/build_config.h"
 #include "platform/digest.h"
 #include "platform/download.h"
+#include "platform/escape.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -36,7 +37,7 @@ Result<std::string> fetch(platform::Downloader& client, const std::string& url, 
   if (status >= 400 && status <= 599) {
     const char* kind = status < 500 ? "client" : "server";
     return Failure("HTTP status " + std::string(kind) + " error (" + api::status_line(status) + ") for url (" +
-                   response->url + ")");
+                   platform::escaped_cut(response->url, platform::Escape::Controls) + ")");
   }
   return std::move(response->body);
 }

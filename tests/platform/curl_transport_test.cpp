@@ -207,6 +207,33 @@ TEST_F(CurlTransportTest, RefusedConnectionIsASendFailure) {
   expect_no_secret(failure);
 }
 
+TEST_F(CurlTransportTest, ALongUrlIsCutInFailures) {
+  // A path or query is as long as the value it was made of: the failure shows
+  // its first 4 KiB and its whole length, however the request failed.
+  const std::string path = "/api/v1/runs/" + std::string(100000, 'x');
+  FakeHttpServer server([](FakeConnection& c) {
+    c.read_request();
+    c.write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n{\"err");
+  });
+  const std::string refused_url = "http://127.0.0.1:" + std::to_string(closed_port()) + path;
+  const std::string cut_url = server.url(path);
+  const struct {
+    std::string url;
+    std::string message;
+  } cases[] = {
+      {refused_url, "error sending request for url (" + refused_url.substr(0, 4096) + "... [" +
+                        std::to_string(refused_url.size()) + " bytes in all])"},
+      {cut_url, "error reading response body from url (" + cut_url.substr(0, 4096) + "... [" +
+                    std::to_string(cut_url.size()) + " bytes in all])"},
+  };
+  auto http = transport();
+  for (const auto& c : cases) {
+    auto response = http->send({"GET", c.url, {}, std::nullopt});
+    ASSERT_FALSE(response.ok());
+    EXPECT_EQ(response.error().outermost(), c.message);
+  }
+}
+
 TEST_F(CurlTransportTest, TotalTimeLimitBeforeAndAfterTheHead) {
   auto settings = api_settings();
   settings.total_timeout = 300ms;
