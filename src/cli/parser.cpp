@@ -8,6 +8,7 @@
 #include "cli/fill.h"
 #include "platform/build_config.h"
 #include "platform/console.h"
+#include "platform/escape.h"
 #include "platform/url.h"
 #include "platform/utf8.h"
 
@@ -19,6 +20,13 @@ using platform::is_valid_utf8;
 using platform::lossy_utf8;
 
 constexpr const char* kInvalidUtf8 = "invalid UTF-8 was detected in one or more arguments";
+
+// A word of the command line as a message quotes it: in its lossy UTF-8 form,
+// its control characters escaped (scripts pass outside text as arguments, and
+// a raw ESC or CSI would reach the terminal) and cut after 4 KiB.
+std::string typed(std::string_view word) {
+  return platform::escaped_cut(lossy_utf8(word), platform::Escape::Controls);
+}
 
 std::string join(const std::vector<std::string>& items, std::string_view separator) {
   std::string out;
@@ -103,7 +111,7 @@ class Parser {
           std::optional<std::string> attached;
           if (eq != std::string_view::npos) attached = std::string(body.substr(eq + 1));
           const ArgSpec* arg = is_valid_utf8(name) ? cmd.find_long(name) : nullptr;
-          if (!arg) return unknown_long(cmd, path, lossy_utf8(name));
+          if (!arg) return unknown_long(cmd, path, name);
           if (pending) return value_error(empty_value(*pending));
           if (auto exit = occurrence(cmd, path, *arg, attached, m, pending)) return exit;
           continue;
@@ -151,7 +159,7 @@ class Parser {
     if (!arg.takes_value() && attached) {
       return shape_error(
           cmd, path,
-          {"unexpected value '" + lossy_utf8(*attached) + "' for '" + arg.display() + "' found; no more were expected",
+          {"unexpected value '" + typed(*attached) + "' for '" + arg.display() + "' found; no more were expected",
            {},
            {},
            {}});
@@ -183,7 +191,7 @@ class Parser {
         size_t len = 1;
         while (k + len < word.size() && platform::is_continuation_byte(static_cast<unsigned char>(word[k + len])))
           ++len;
-        const std::string shown = "-" + lossy_utf8(std::string_view(word).substr(k, len));
+        const std::string shown = "-" + typed(std::string_view(word).substr(k, len));
         UsageError e{"unexpected argument '" + shown + "' found", {}, {}, {}};
         if (has_positionals(cmd)) e.tips.push_back("to pass '" + shown + "' as a value, use '-- " + shown + "'");
         return shape_error(cmd, path, std::move(e));
@@ -209,7 +217,7 @@ class Parser {
   std::optional<ParseExit> add_value(const CommandSpec& cmd, const std::string& path, const ArgSpec& arg,
                                      const std::string& raw, ValueSource source, Matches& m) {
     std::optional<Value> value;
-    const std::string invalid = "invalid value '" + lossy_utf8(raw) + "' for '" + arg.display() + "'";
+    const std::string invalid = "invalid value '" + typed(raw) + "' for '" + arg.display() + "'";
     auto refused = [&](const NumberRefusal& r) { return value_error({invalid + ": " + r.reason, {}, {}, {}}); };
     auto not_possible = [&]() {
       UsageError e{invalid, {possible_values_line(arg)}, {}, {}};
@@ -335,15 +343,17 @@ class Parser {
       const std::string& word = words_[next_++];
       const CommandSpec* sub = is_valid_utf8(word) ? target->find_subcommand(word) : nullptr;
       if (!sub)
-        return shape_error(*target, target_path, {"unrecognized subcommand '" + lossy_utf8(word) + "'", {}, {}, {}});
+        return shape_error(*target, target_path, {"unrecognized subcommand '" + typed(word) + "'", {}, {}, {}});
       target = sub;
       target_path += " " + sub->name;
     }
     return ParseExit{render_help(*target, target_path), ParseExit::Stream::Stdout, 0};
   }
 
-  ParseExit unknown_long(const CommandSpec& cmd, const std::string& path, const std::string& name) {
-    const std::string shown = "--" + name;
+  // `raw_name`: the word after "--", up to any "=".
+  ParseExit unknown_long(const CommandSpec& cmd, const std::string& path, const std::string& raw_name) {
+    const std::string name = lossy_utf8(raw_name);
+    const std::string shown = "--" + typed(raw_name);
     UsageError e{"unexpected argument '" + shown + "' found", {}, {}, {}};
     const auto similar = similar_candidates(name, long_names(cmd));
     if (!similar.empty()) {
@@ -370,12 +380,12 @@ class Parser {
 
   // A word with no place left: an unknown subcommand, or a surplus value.
   ParseExit surplus(const CommandSpec& cmd, const std::string& path, const std::string& word, bool trailing) {
-    const std::string shown = lossy_utf8(word);
+    const std::string shown = typed(word);
     if (!cmd.subcommands.empty() && !trailing) {
       std::vector<std::string> names;
       for (const auto& sub : cmd.subcommands) names.push_back(sub.name);
       UsageError e{"unrecognized subcommand '" + shown + "'", {}, {}, {}};
-      const auto similar = similar_candidates(shown, names);
+      const auto similar = similar_candidates(lossy_utf8(word), names);
       if (similar.size() == 1) e.tips.push_back("a similar subcommand exists: '" + similar.front() + "'");
       if (similar.size() > 1) e.tips.push_back("some similar subcommands exist: " + quoted_list(similar));
       return shape_error(cmd, path, std::move(e));

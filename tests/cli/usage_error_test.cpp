@@ -312,5 +312,52 @@ INSTANTIATE_TEST_SUITE_P(
                             {{"PELLIX_HOST", "https://\xFF"}},
                             shape("invalid UTF-8 was detected in one or more arguments", kTopUsage)}));
 
+// What was typed is quoted with its control characters escaped, so none
+// reaches the terminal raw, and cut after 4 KiB; printable text is unchanged.
+INSTANTIATE_TEST_SUITE_P(
+    TypedTextEscaped, RefusedCommandLine,
+    testing::Values(
+        Refused{{"pr", "transition", "o/r", "\x1b]0;x\a", "--action", "retarget"},
+                {},
+                value("invalid value '\\u{1b}]0;x\\u{7}' for '<NUMBER>': invalid digit found in string")},
+        Refused{{"pr", "list", "o/r", "--state=\x1b[2J\xC2\x9B" "1m"},
+                {},
+                value("invalid value '\\u{1b}[2J\\u{9b}1m' for '--state <STATE>'", "\n  [possible values: open, all]")},
+        Refused{{"membership"},
+                {{"PELLIX_SSH_PORT", "\r22"}},
+                value("invalid value '\\r22' for '--ssh-port <SSH_PORT>': invalid digit found in string")},
+        Refused{{"repo", "li\rst"},
+                {},
+                shape("unrecognized subcommand 'li\\rst'", "plx repo [OPTIONS] <COMMAND>",
+                      "\n\n  tip: a similar subcommand exists: 'list'")},
+        Refused{{"help", "\x1b[2J"}, {}, shape("unrecognized subcommand '\\u{1b}[2J'", kTopUsage)},
+        Refused{{"--\x1b[2J", "membership"}, {}, shape("unexpected argument '--\\u{1b}[2J' found", kTopUsage)},
+        Refused{{"issue", "labels", "o/r", "-\x1b"},
+                {},
+                shape("unexpected argument '-\\u{1b}' found", "plx issue labels [OPTIONS] <REPOSITORY>",
+                      "\n\n  tip: to pass '-\\u{1b}' as a value, use '-- -\\u{1b}'")},
+        Refused{{"auth", "status", "x\x7f\xC2\x85\t"},
+                {},
+                shape("unexpected argument 'x\\u{7f}\\u{85}\t' found", "plx auth status [OPTIONS]")},
+        Refused{{"membership", "--help=\x1b"},
+                {},
+                shape("unexpected value '\\u{1b}' for '--help' found; no more were expected", "plx membership [OPTIONS]")},
+        // Printable text, any Unicode among it, is quoted as it was typed.
+        Refused{{"auth", "status", "caf\xC3\xA9 \"'\\"},
+                {},
+                shape("unexpected argument 'caf\xC3\xA9 \"'\\' found", "plx auth status [OPTIONS]")},
+        Refused{{"auth", "status", std::string(4095, 'x') + "\xC3\xA9"},
+                {},
+                shape("unexpected argument '" + std::string(4095, 'x') + "... [4097 bytes in all]' found",
+                      "plx auth status [OPTIONS]")},
+        Refused{{"auth", "status", std::string(100000, '\x1b')},
+                {},
+                shape("unexpected argument '" + [] {
+                  std::string shown;
+                  for (int i = 0; i < 4096; ++i) shown += "\\u{1b}";
+                  return shown;
+                }() + "... [100000 bytes in all]' found",
+                      "plx auth status [OPTIONS]")}));
+
 }  // namespace
 }  // namespace plx::cli

@@ -49,6 +49,23 @@ class HelpAndVersion(unittest.TestCase):
             self.assertIn(b"[env: PELLIX_HOST=https://alice:***@pellix.dev]", out)
             self.assertNotIn(b"s3cret", out)
 
+    def test_help_hides_a_password_whatever_the_value_parses_to(self):
+        cases = [  # the value, how help shows it
+            # No URL to the parser, or a URL of host bob, port 2024 and a fragment.
+            ("https://alice:pa#ss@pellix.dev", "https://alice:***@pellix.dev"),
+            ("https://alice:s3cret@pellix.dev:99999", "https://alice:***@pellix.dev:99999"),
+            ("https://alice:se/cret@pellix.dev", "https://alice:***@pellix.dev"),
+            ("https://bob:2024#Spring@pellix.dev", "https://bob:***@pellix.dev"),
+            # Nothing to hide.
+            ("https://pellix.dev:8443/base", "https://pellix.dev:8443/base"),
+            ("http://127.0.0.1:8080", "http://127.0.0.1:8080"),
+        ]
+        for value, shown in cases:
+            with self.subTest(value=value):
+                status, out, err = run(["--help"], {"PELLIX_HOST": value})
+                self.assertEqual((status, err), (0, b""))
+                self.assertIn(f"[env: PELLIX_HOST={shown}]".encode(), out)
+
     def test_nested_help(self):
         status, out, err = run(["help", "issue", "list"])
         self.assertEqual((status, err), (0, b""))
@@ -103,6 +120,27 @@ class UsageErrors(unittest.TestCase):
             run([b"issue", b"labels", b"o/\xff"]),
             (2, b"", b"error: invalid UTF-8 was detected in one or more arguments\n\n"
                      b"Usage: plx issue labels [OPTIONS] <REPOSITORY>" + HINT.encode()))
+
+    def test_typed_text_is_quoted_with_its_controls_escaped(self):
+        # Scripts pass outside text as arguments: a terminal title sequence, a
+        # CR or a one-character CSI never reaches the terminal raw.
+        cases = [  # the arguments, the environment, the whole standard error
+            (["pr", "transition", "o/r", "\x1b]0;x\x07", "--action", "retarget"], None,
+             "error: invalid value '\\u{1b}]0;x\\u{7}' for '<NUMBER>': invalid digit found in string" + HINT),
+            (["issue", "list", "o/r", "--state", "\u009b2J"], None,
+             "error: invalid value '\\u{9b}2J' for '--state <STATE>'\n  [possible values: open, all]" + HINT),
+            (["membership"], {"PELLIX_SSH_PORT": "22\r"},
+             "error: invalid value '22\\r' for '--ssh-port <SSH_PORT>': invalid digit found in string" + HINT),
+            (["\x1b[2Jrepo"], None,
+             "error: unrecognized subcommand '\\u{1b}[2Jrepo'\n\nUsage: plx [OPTIONS] <COMMAND>" + HINT),
+            (["auth", "status", "--\x1b[31m"], None,
+             "error: unexpected argument '--\\u{1b}[31m' found\n\nUsage: plx auth status [OPTIONS]" + HINT),
+            (["auth", "status", "caf\u00e9 \"quoted\" \\"], None,
+             "error: unexpected argument 'caf\u00e9 \"quoted\" \\' found\n\nUsage: plx auth status [OPTIONS]" + HINT),
+        ]
+        for args, env, expected in cases:
+            with self.subTest(args=args):
+                self.assert_usage_error(args, expected, env)
 
     def test_program_name_comes_from_the_invoked_path(self):
         with tempfile.TemporaryDirectory() as directory:
