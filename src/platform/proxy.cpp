@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "platform/ascii.h"
+#include "platform/escape.h"
 #include "platform/url.h"
 
 namespace plx::platform {
@@ -264,6 +265,8 @@ Result<ProxyConfig> parse_proxy_setting(const ProxySetting& setting) {
   if (port) address += ":" + std::string(*port);
   std::string display = shown(scheme) + "://" + shown(host);
   if (port && port_ok) display += ":" + std::string(*port);
+  // A huge setting is named by its start and its whole length.
+  display = escaped_cut(display, Escape::Controls);
   const auto refuse = [&](std::string reason) {
     return Failure({"the proxy in " + setting.variable + " cannot be used (" + display + ")", std::move(reason)}, nullptr);
   };

@@ -109,10 +109,11 @@ TEST(ParseProxySetting, UsableSettingsKeepTheCredentialsApart) {
 
 TEST(ParseProxySetting, RefusedSettingsNameTheVariableAndHideTheCredentials) {
   struct Case {
-    const char* value;
-    const char* shown;  // the proxy as the message names it
-    const char* reason;
+    std::string value;
+    std::string shown;  // the proxy as the message names it
+    std::string reason;
   };
+  const std::string long_host = "pro xy" + std::string(100000, 'h');
   const char* kControl = "the proxy user name or password contains a control character";
   const Case cases[] = {
       {"http://u:PASS%0a@proxy.example:3128", "http://proxy.example:3128", kControl},
@@ -134,13 +135,17 @@ TEST(ParseProxySetting, RefusedSettingsNameTheVariableAndHideTheCredentials) {
       {"http://u:PASS@proxy.example:0", "http://proxy.example", "the proxy port is not a number from 1 to 65535"},
       // No "@": what follows the colon may well be a password.
       {"http://u:PASS", "http://u", "the proxy port is not a number from 1 to 65535"},
+      // A huge setting is named by its first 4 KiB and its whole length.
+      {"http://u:PASS@" + long_host, ("http://pro%20xy" + std::string(100000, 'h')).substr(0, 4096) +
+                                         "... [100015 bytes in all]",
+       "the proxy host contains a character that is not allowed in a host name"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
+    SCOPED_TRACE(c.value.substr(0, 40));
     auto parsed = parse_proxy_setting({"HTTPS_PROXY", c.value});
     ASSERT_FALSE(parsed.ok());
     EXPECT_EQ(parsed.error().messages(),
-              (std::vector<std::string>{std::string("the proxy in HTTPS_PROXY cannot be used (") + c.shown + ")",
+              (std::vector<std::string>{"the proxy in HTTPS_PROXY cannot be used (" + c.shown + ")",
                                         c.reason}));
     EXPECT_EQ(parsed.error().joined().find("PASS"), std::string::npos);
   }
