@@ -77,6 +77,7 @@ Status<> http_global_init();
 //   - "error reading response body from url (URL)" (after the head, a body
 //     larger than kMaxResponseBody included; carries HttpBodyFailure);
 // each with libcurl's description, or the transport's own reason, as the cause.
+// A URL longer than 4 KiB is shown cut, with its whole length.
 // An exception raised while the response is taken in (std::bad_alloc) stops
 // the transfer and is thrown again from send.
 //

@@ -44,6 +44,7 @@ struct DownloadResponse {
 //   "error sending request for url (URL)", "error following redirect for url (URL)",
 //   "error reading response body from url (URL)"
 //                                        with the HTTP library's description as cause
+//                                        (a URL longer than 4 KiB shown cut)
 //   "builder error"                      the request could not be formed (a URL
 //                                        that is not http or https, or not https
 //                                        for an https-only client), with a cause

@@ -189,6 +189,30 @@ class HostileAnswers(PlxTestCase):
             f"error: Communication Error: {sending}: {sending}: "
             "Unsupported HTTP version (9.9) in response\n")))
 
+    def test_the_url_of_a_transport_error_is_cut(self):
+        # A request's URL is as long as the values it was made of: a transport
+        # error gives its first 4 KiB with its whole length, in both places.
+        cut = lambda url: f"{url[:4096]}... [{len(url)} bytes in all]"
+        bad_head = self.serve(lambda c: c.sendall(b"HTTP/9.9 200 OK\r\ncontent-length: 2\r\n\r\n{}"))
+        half_body = self.serve(lambda c: c.sendall(b"HTTP/1.1 200 OK\r\ncontent-length: 10\r\n\r\n[0,"))
+        run_id, states = "x" * 100_000, "\u00e9" * 60_000
+        sending = ("Communication Error", "error sending request for url")
+        reading = ("Invalid Response Body Bytes", "error reading response body from url")
+        cases = [  # the service, the arguments, the path asked for, the error, its cause
+            (bad_head, ["run", "view", "a/b", run_id], f"/repos/a/b/runs/{run_id}", sending,
+             "Unsupported HTTP version (9.9) in response"),
+            (bad_head, ["run", "list", "a/b", "--state", states], "/repos/a/b/runs?state=" + "%C3%A9" * 60_000,
+             sending, "Unsupported HTTP version (9.9) in response"),
+            (half_body, ["run", "view", "a/b", run_id], f"/repos/a/b/runs/{run_id}", reading,
+             "transfer closed with 7 bytes remaining to read"),
+        ]
+        for service, args, path, (kind, message), cause in cases:
+            with self.subTest(args=args[:3], kind=kind):
+                shown = f"{message} ({cut(f'{service.url}/api/v1{path}')})"
+                outcome = self.run_plx(*args, token=TOKEN, env={"PELLIX_HOST": service.url})
+                self.assertEqual((outcome.status, outcome.stdout, outcome.stderr),
+                                 (1, "", f"error: {kind}: {shown}: {shown}: {cause}\n"))
+
     def test_announced_body_past_the_limit_is_refused_on_the_head(self):
         def answer(connection):
             connection.sendall(b"HTTP/1.1 200 OK\r\ncontent-length: %d\r\n\r\n[0," % (LIMIT + 1))
@@ -214,43 +238,6 @@ class HostileAnswers(PlxTestCase):
         self.assertTrue(outcome.stderr.endswith(
             ": the response body is larger than the limit of 64 MiB (67108864 bytes)\n"),
             outcome.stderr)
-
-
-class LongUrls(PlxTestCase):
-    """A request's URL is as long as the values it was made of: a transport
-    error gives its first 4 KiB with its whole length, in both places."""
-
-    def serve(self, answer):
-        service = RawService(answer)
-        self.addCleanup(service.close)
-        return service
-
-    @staticmethod
-    def cut(url):
-        return f"{url[:4096]}... [{len(url)} bytes in all]"
-
-    def test_the_url_of_a_transport_error_is_cut(self):
-        bad_head = self.serve(lambda c: c.sendall(b"HTTP/9.9 200 OK\r\ncontent-length: 2\r\n\r\n{}"))
-        half_body = self.serve(lambda c: c.sendall(b"HTTP/1.1 200 OK\r\ncontent-length: 10\r\n\r\n[0,"))
-        run_id, states = "x" * 100_000, "\u00e9" * 60_000
-        cases = [  # the service, the arguments, the URL asked for, how the error reads
-            (bad_head, ["run", "view", "a/b", run_id], f"/repos/a/b/runs/{run_id}",
-             "Communication Error: error sending request for url ({})",
-             "Unsupported HTTP version (9.9) in response"),
-            (bad_head, ["run", "list", "a/b", "--state", states], "/repos/a/b/runs?state=" + "%C3%A9" * 60_000,
-             "Communication Error: error sending request for url ({})",
-             "Unsupported HTTP version (9.9) in response"),
-            (half_body, ["run", "view", "a/b", run_id], f"/repos/a/b/runs/{run_id}",
-             "Invalid Response Body Bytes: error reading response body from url ({})",
-             "transfer closed with 7 bytes remaining to read"),
-        ]
-        for service, args, path, shape, cause in cases:
-            with self.subTest(args=args[:3], shape=shape[:12]):
-                shown = shape.format(self.cut(f"{service.url}/api/v1{path}"))
-                outcome = self.run_plx(*args, token=TOKEN, env={"PELLIX_HOST": service.url})
-                cause_shown = shown.split(": ", 1)[1]
-                self.assertEqual((outcome.status, outcome.stdout, outcome.stderr),
-                                 (1, "", f"error: {shown}: {cause_shown}: {cause}\n"))
 
 
 class ProxySettings(PlxTestCase):

@@ -74,6 +74,24 @@ TEST_F(DownloadTest, FollowsAtMostThreeRedirects) {
   EXPECT_EQ(four.error().outermost(), "error following redirect for url (" + server.url("/r3") + ")");
 }
 
+TEST_F(DownloadTest, AFailureCutsTheUrlTheServerRedirectedTo) {
+  // The update source chooses where it redirects: the failure shows the
+  // first 4 KiB of that URL and its whole length.
+  const std::string target = "/" + std::string(100000, 'x');
+  FakeHttpServer server([&target](FakeConnection& connection) {
+    connection.read_request();
+    connection.write("HTTP/1.1 302 Found\r\nLocation: " + target + "\r\nContent-Length: 0\r\n\r\n");
+    connection.read_request();
+    connection.write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
+  });
+  Downloader client = make(false);
+  auto response = client.get(server.url("/plx"), 100, 5s);
+  ASSERT_FALSE(response.ok());
+  const std::string url = server.url(target);
+  EXPECT_EQ(response.error().outermost(), "error reading response body from url (" + url.substr(0, 4096) + "... [" +
+                                              std::to_string(url.size()) + " bytes in all])");
+}
+
 TEST_F(DownloadTest, AnHttpsOnlyClientNeverUsesHttp) {
   test::TestCertificate certificate;
   FakeHttpServer plain(test::answer_with(ok("plain")));
